@@ -398,6 +398,8 @@ TEST(ProgramStart, EveryHookIsInstalled) {
         }
         for (const std::string& name : declared)
             EXPECT_TRUE(looked.count(name)) << name << " is declared but not in the table: add it";
+        // The readers of another program's pasted pictures and links are an interface of their own.
+        EXPECT_TRUE(foreignPasteRegistered());
     });
     EXPECT_LE(emptyOnLinux.size(), 5u);
 }

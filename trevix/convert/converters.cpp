@@ -5,6 +5,7 @@
 #include "trevix/convert/vxCDocReaders.h"
 #include "trevix/convert/vxDocHtml.h"
 #include "trevix/convert/vxEmfTools.h"
+#include "trevix/convert/vxForeignPaste.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixReader.h"
 #include "trevix/convert/vxPixWriter.h"
@@ -35,6 +36,7 @@ void registerConverters() {
     registerTextConverters();
     docHtmlExporter() = &exportDocHtml;
     registerSvgShapesImport();
+    registerConverterPaste();
 }
 
 namespace {

@@ -51,6 +51,9 @@ TvxCB::TvxCB(Tvx& system, TdesktopClipboard& desktop) : system(system), desktop(
     cfTextualMathML = desktop.registerFormat("TextualMathML");
     cfPng = desktop.registerFormat("PNG");
     readStream = std::make_unique<TreadMemoryStream>();
+    // The readers that take pictures through the clipboard access object read this clipboard
+    // too, also before the program's first put.
+    genCb().setDesktop(&desktop);
 }
 
 TvxCB::~TvxCB() {

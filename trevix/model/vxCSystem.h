@@ -35,6 +35,7 @@ class TdocView;
 class TpsState;
 struct TimportEvent;
 class TvxFont;
+struct TMTInfo;
 
 class TCSystem : public TCSystemBase {
 public:
@@ -139,10 +140,18 @@ public:
     void onImportEvent(TpsState*& state, TimportEvent& event);
     // The end of a pasted table cell: back to the table's state, the cell takes what was read.
     void endPastedCell(TpsState*& state, const TimportEvent& event);
+    // The text item of the paste state is complete and becomes its anchor.
+    void finishPastedText(TpsState& state);
+    // A picture item of the reader's picture, attached at the state's level as its anchor.
+    void addPastedPicture(TpsState& state, const TimportEvent& event);
     // New items of the item makers, added to this container.
     T2obj* newItem();
     T2obj* newHolderItem();
     T2obj* newWideTextItem(const std::u16string& text, const TvxFont* font);
+    // The text in the font with a link part to the target.
+    T2obj* newWideTextItemWithLink(const std::u16string& text, const std::u16string& link, const TvxFont* font);
+    // An item holding one formula of the equation info; nil when the item has no text part.
+    T2obj* newFormulaInfoItem(const TMTInfo& info);
 
     // ---- fields, in their order
     TObject* owner = nullptr;  // the object whose doc this is; not owned

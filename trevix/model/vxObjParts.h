@@ -24,6 +24,7 @@ class TvxFont;
 class TvxCanvas;
 class TCList;
 class TusedFiles;
+struct TMTInfo;
 
 class TobjPart {
 public:
@@ -245,6 +246,16 @@ public:
     virtual void editOneFormula(TSL* signal) { (void)signal; }
     // Puts one new, empty formula into an empty rich text (an equation item's start).
     virtual void insertNewFormula() {}
+    // ---- pasted rich text, run by run
+    // Appends the characters in the style (the default text font when nil) to the last line,
+    // and, for a link target, a link run to it captioned by the characters.
+    virtual void appendPastedRun(const std::u16string& text, const TvxFont* style, const std::u16string& link) = 0;
+    // Appends a formula of the equation info in the style of the last run.
+    virtual void appendPastedFormula(const TMTInfo& info) = 0;
+    // The pasted text is complete: the blanks at its start and end go, and it is measured again.
+    virtual void finishPastedText() = 0;
+    // The text is one line that holds nothing but one formula.
+    virtual bool holdsOneFormula() const = 0;
     // A plain value becomes rich text that shows it (the text mode becomes 1).
     virtual void toRichText() { setTextMode(1); }
     // Applies a font signal to the whole text; true when it changed the layout.

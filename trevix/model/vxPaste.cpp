@@ -4,10 +4,15 @@
 
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/core/vxReaderItems.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWChars.h"
@@ -19,6 +24,9 @@
 #include "trevix/model/vxOsTree.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace trevix {
@@ -62,13 +70,14 @@ std::vector<std::u16string> linesOf(const std::u16string& text) {
     return lines;
 }
 
-std::u16string trimmed(const std::u16string& s) {
+std::u16string withoutLeadingBlanks(const std::u16string& s) {
     size_t a = 0;
-    size_t b = s.size();
-    while (a < b && s[a] <= u' ') ++a;
-    while (b > a && s[b - 1] <= u' ') --b;
-    return s.substr(a, b - a);
+    while (a < s.size() && s[a] <= u' ') ++a;
+    return s.substr(a);
 }
+
+// Pasted pictures show the picture alone.
+constexpr uint8_t pastedPictureLayout = 5;
 
 std::u16string utf8Wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
@@ -115,9 +124,28 @@ TimportReaders& importReaders() {
     return readers;
 }
 
+namespace {
+
+std::unique_ptr<TforeignPaste>& foreignPasteSlot() {
+    static std::unique_ptr<TforeignPaste> slot;
+    return slot;
+}
+
+}  // namespace
+
+TforeignPaste& foreignPaste() {
+    if (!foreignPasteSlot()) throw TvxException("no readers of pasted pictures are registered");
+    return *foreignPasteSlot();
+}
+
+void registerForeignPaste(std::unique_ptr<TforeignPaste> readers) { foreignPasteSlot() = std::move(readers); }
+
+bool foreignPasteRegistered() { return foreignPasteSlot() != nullptr; }
+
 TimportEvent importEventOf(const TreaderSL& item, int32_t& paraLevel) {
     TimportEvent e;
     e.code = item.kind;
+    e.item = &item;
     if (auto* p = dynamic_cast<const TparaStartSL*>(&item)) {
         // A level is one indent unit of the converter doc.
         paraLevel = p->style.leftIndent / TcDocLevelStyle::create().indentUnit;
@@ -126,6 +154,8 @@ TimportEvent importEventOf(const TreaderSL& item, int32_t& paraLevel) {
     } else if (auto* run = dynamic_cast<const TLineSegSL*>(&item)) {
         e.level = paraLevel + run->leadingIndent();
         e.text = run->chars;
+        e.font = run->font.get();
+        e.link = run->link;
     } else if (auto* t = dynamic_cast<const TTableStartSL*>(&item)) {
         e.rows = t->rowCount;
         e.cols = t->colCount;
@@ -248,6 +278,20 @@ T2obj* TCSystem::newHolderItem() { return itemMakers().holderItem ? added(*this,
 
 T2obj* TCSystem::newWideTextItem(const std::u16string& text, const TvxFont* font) {
     return itemMakers().textItem ? added(*this, itemMakers().textItem(text, font)) : nullptr;
+}
+
+T2obj* TCSystem::newWideTextItemWithLink(const std::u16string& text, const std::u16string& link, const TvxFont* font) {
+    T2obj* item = newWideTextItem(text, font);
+    if (item) foreignPaste().setLink(*item, link);
+    return item;
+}
+
+T2obj* TCSystem::newFormulaInfoItem(const TMTInfo& info) {
+    T2obj* item = newItem();
+    if (!item || !item->quantity) return item;
+    item->quantity->appendPastedFormula(info);
+    item->quantity->finishPastedText();
+    return item;
 }
 
 // ---- paste commands -------------------------------------------------------------------------------
@@ -389,20 +433,35 @@ std::unique_ptr<Tobjs> TCSystem::importClipboard() {
         TvxCB* cb = objectClipboard();
         if (cb && cb->choosePasteFormat(3)) {
             const uint32_t format = cb->chosenFormat;
-            if (format == cfUnicodeText) {
+            const auto keep = [&](T2obj* made) {
+                if (made) head->objects.push_back(made);
+            };
+            const auto readFormat = [&](const std::function<void(const std::string&, const TimportReaders::Tsink&)>& reader) {
+                if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && reader)
+                    reader(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+            };
+            if (format == cfMetafilePict || format == cfDib || format == cb->cfSvg) {
+                keep(foreignPaste().clipboardPictureItem(*this, format, pastedPictureLayout));
+            } else if (format == cfUnicodeText) {
                 std::u16string text;
                 if (readers.plainText && cb->clipboardText(text)) readers.plainText(text, sink);
             } else if (format == cb->cfRtf) {
-                if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.richText)
-                    readers.richText(
-                        std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+                readFormat(readers.richText);
             } else if (format == cb->cfHtml) {
-                if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.html)
-                    readers.html(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())),
-                                 sink);
+                readFormat(readers.html);
+            } else if (cb->isLinkFormat()) {
+                std::unique_ptr<TnamedLinks> links = cb->linksFromClipboard();
+                for (int32_t i = 0; links && i < links->count(); ++i) {
+                    const TnamedLink* link = links->link(i);
+                    TUnicodeCharArray shown;
+                    link->displayName(shown);
+                    keep(newWideTextItemWithLink(unicodeCharsToWide(shown), unicodeCharsToWide(link->target),
+                                                 defaultTextFont()));
+                }
+            } else if (cb->isMathFormat()) {
+                TMTInfo info;
+                if (cb->mathFromClipboard(info)) keep(newFormulaInfoItem(info));
             }
-            // Pictures, links and formulas become items with image, link and formula parts,
-            // which their own subsystems make.
         }
     } catch (...) {
         // a reader that fails leaves what was made so far
@@ -488,7 +547,10 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
                 s.listed = e.listed;
             } else if (e.code == TimportEvent::textRun) {
                 s.setLevel(e.level + s.baseLevel);
-                s.textItem = newWideTextItem(trimmed(e.text), defaultTextFont());
+                // The indent before the first run gave the level; blanks between the runs stay.
+                s.textItem = newItem();
+                if (s.textItem && s.textItem->quantity)
+                    s.textItem->quantity->appendPastedRun(withoutLeadingBlanks(e.text), e.font, e.link);
                 s.addObject(s.textItem);
                 s.state = TpsState::stateText;
             } else if (e.code == TimportEvent::table) {
@@ -498,19 +560,41 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
                 s.addObject(t);
                 s.table = t;
                 s.state = TpsState::stateTable;
+            } else if (e.code == TimportEvent::picture) {
+                addPastedPicture(s, e);
+            } else if (e.code == TimportEvent::formula) {
+                if (auto* math = dynamic_cast<const TMathObjSL*>(e.item)) {
+                    TMTInfo info;
+                    math->getMathInfo(info);
+                    s.textItem = newItem();
+                    if (s.textItem && s.textItem->quantity) s.textItem->quantity->appendPastedFormula(info);
+                    s.addObject(s.textItem);
+                    s.state = TpsState::stateText;
+                }
             }
             break;
         case TpsState::stateText:
             if (e.code == TimportEvent::textRun) {
-                if (s.textItem && s.textItem->quantity)
-                    s.textItem->quantity->setWideText(s.textItem->quantity->plainText() + e.text, defaultTextFont());
-            } else if (e.code == TimportEvent::paragraphEnd) {
-                if (s.textItem && s.textItem->quantity) {
-                    s.textItem->quantity->setWideText(trimmed(s.textItem->quantity->plainText()), defaultTextFont());
+                if (s.textItem && s.textItem->quantity) s.textItem->quantity->appendPastedRun(e.text, e.font, e.link);
+            } else if (e.code == TimportEvent::picture) {
+                if (s.textItem && s.textItem->quantity && s.textItem->quantity->holdsOneFormula()) {
+                    // The formula's picture: the formula draws itself and is measured again.
                     s.textItem->quantity->invalidateText(true);
+                    s.textItem->quantity->updateSize();
+                } else {
+                    finishPastedText(s);
+                    addPastedPicture(s, e);
+                    s.state = TpsState::stateBody;
                 }
-                s.anchor = s.textItem;
+            } else if (e.code == TimportEvent::paragraphEnd) {
+                finishPastedText(s);
                 s.state = TpsState::stateBody;
+            } else if (e.code == TimportEvent::formula) {
+                if (auto* math = dynamic_cast<const TMathObjSL*>(e.item); math && s.textItem && s.textItem->quantity) {
+                    TMTInfo info;
+                    math->getMathInfo(info);
+                    s.textItem->quantity->appendPastedFormula(info);
+                }
             }
             break;
         case TpsState::stateTable:
@@ -536,6 +620,23 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
             break;
         default: break;
     }
+}
+
+void TCSystem::finishPastedText(TpsState& s) {
+    // A formula alone keeps its own measure.
+    if (s.textItem && s.textItem->quantity && !s.textItem->quantity->holdsOneFormula())
+        s.textItem->quantity->finishPastedText();
+    if (s.textItem) s.anchor = s.textItem;
+}
+
+void TCSystem::addPastedPicture(TpsState& s, const TimportEvent& e) {
+    auto* picture = dynamic_cast<const TpictureSL*>(e.item);
+    if (!picture) return;
+    T2obj* item = foreignPaste().pictureItem(*this, *picture, pastedPictureLayout);
+    if (!item) return;
+    if (!e.link.empty()) foreignPaste().setLink(*item, e.link);
+    s.addObject(item);
+    s.anchor = item;
 }
 
 void TCSystem::endPastedCell(TpsState*& state, const TimportEvent& e) {

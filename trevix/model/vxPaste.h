@@ -22,6 +22,8 @@ class T2obj;
 class TCSystem;
 class TvxFont;
 class TreaderSL;
+class TpictureSL;
+class TnamedLink;
 struct TimportEvent;
 
 // The point of a paste that keeps the pasted objects where they are.
@@ -64,11 +66,17 @@ struct TimportEvent {
     static constexpr int32_t formula = 910;
 
     int32_t code = 0;
+    // The reader's item behind the event (a picture's, a formula's, a table's styles); nil for
+    // events made without a reader. Valid during the event only.
+    const TreaderSL* item = nullptr;
     // Paragraph start: the base level of the paragraph's style and whether it is listed; text
-    // run: its level and text.
+    // run: its level, its text, its style (nil: the default text font) and its link target
+    // (empty: none).
     int32_t level = 0;
     bool listed = false;
     std::u16string text;
+    const TvxFont* font = nullptr;
+    std::u16string link;
     // Table: its row and column counts and its column widths (doc units; missing or
     // non-positive widths keep the table's own). Cell and end of cell: the cell's slot; a cell
     // also gives the block it spans, its width (0: unchanged) and its fill colour when it has one.
@@ -95,6 +103,28 @@ public:
     // The cells are filled: the table lays itself out.
     virtual void pastedTableDone() = 0;
 };
+
+// What a foreign paste needs of the converters above the model: the readers of the clipboard's
+// pictures and the items that show pictures and links. The converters implement it once and
+// register it at start.
+class TforeignPaste {
+public:
+    virtual ~TforeignPaste() = default;
+    // The clipboard's picture of the chosen format (a metafile through the EMF reader, a bitmap
+    // through the raster reader, "image/svg+xml" through the SVG reader) as a new item of the
+    // layout in the container; nil when the reader gives no picture.
+    virtual T2obj* clipboardPictureItem(TCSystem& target, uint32_t format, uint8_t layout) = 0;
+    // A new item of the layout showing the picture that a reader read (a linked picture is read
+    // from its file); nil when the picture cannot be taken in.
+    virtual T2obj* pictureItem(TCSystem& target, const TpictureSL& picture, uint8_t layout) = 0;
+    // Gives the object a link part to the target (a doc, a file or an address).
+    virtual void setLink(T2obj& obj, const std::u16string& target) = 0;
+};
+
+// The registered implementation; a paste without one fails with the program's exception.
+TforeignPaste& foreignPaste();
+void registerForeignPaste(std::unique_ptr<TforeignPaste> readers);
+bool foreignPasteRegistered();
 
 // The working state of one foreign paste, or of the inside of one table cell of it (stacked on
 // the state of the paste around the table).

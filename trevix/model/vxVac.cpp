@@ -267,7 +267,8 @@ bool Tvac::actOnKey(TSL& s) {
             return true;
         case 'V':
             if (!s.isKeyUp()) return false;
-            if (!ownerReadOnly() && empty) pasteAt(firstItemPoint);
+            // Like a new item, the paste goes where the background was last clicked.
+            if (!ownerReadOnly() && empty) pasteAt(pressed_ ? pressPoint_ : firstItemPoint);
             return true;
         case 'O':
             if (!s.isKeyUp()) return false;

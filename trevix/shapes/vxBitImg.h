@@ -247,6 +247,9 @@ public:
     // picture (SVG, DIB or metafile) of another program; nullptr when there is none or it cannot
     // be taken in.
     static std::unique_ptr<Tslide> pasteSlide();
+    // A new file slide of a picture's bytes in the format of the extension ("bmp", "png", "emf",
+    // "svg" ...); nullptr when they cannot be taken in.
+    static std::unique_ptr<Tslide> fromPictureBytes(const std::string& bytes, const std::string& ext);
     static bool canPasteSlide();
 
     // ---- the doc's owner

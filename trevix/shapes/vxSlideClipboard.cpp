@@ -37,27 +37,6 @@ std::unique_ptr<TMemoryStream> slideFileStream(const std::string& path) {
     return stream;
 }
 
-// The data of a clipboard picture in a temporary file that the slide's intake then reads.
-std::unique_ptr<Tslide> slideFromPictureBytes(const std::string& bytes, const std::string& ext) {
-    if (!vx || bytes.empty()) return nullptr;
-    const std::string folder = vx->tempDir.empty() ? cfs::temp_directory_path().string() + "/" : vx->tempDir;
-    const std::string path = folder + "pastedSlide-" + newUniqueId() + "." + ext;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            cfs::remove(path, ec);
-            return nullptr;
-        }
-    }
-    auto slide = std::make_unique<Tslide>();
-    const bool ok = slide->setFileFromPath(path);
-    std::error_code ec;
-    cfs::remove(path, ec);
-    return ok ? std::move(slide) : nullptr;
-}
-
 // A DIB (a bitmap file without its 14-byte header) as a whole bitmap file.
 std::string slideBmpFileOfDib(const std::string& dib) {
     if (dib.size() < 40) return {};
@@ -140,6 +119,27 @@ void putSlidesOnClipboard(const std::vector<const Tslide*>& slides) {
 
 }  // namespace
 
+// The data go through a temporary file that the slide's intake then reads.
+std::unique_ptr<Tslide> Tslide::fromPictureBytes(const std::string& bytes, const std::string& ext) {
+    if (!vx || bytes.empty()) return nullptr;
+    const std::string folder = vx->tempDir.empty() ? cfs::temp_directory_path().string() + "/" : vx->tempDir;
+    const std::string path = folder + "pastedSlide-" + newUniqueId() + "." + ext;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) {
+            std::error_code ec;
+            cfs::remove(path, ec);
+            return nullptr;
+        }
+    }
+    auto slide = std::make_unique<Tslide>();
+    const bool ok = slide->setFileFromPath(path);
+    std::error_code ec;
+    cfs::remove(path, ec);
+    return ok ? std::move(slide) : nullptr;
+}
+
 void Tslide::copyToClipboard() { putSlidesOnClipboard({this}); }
 
 void Tslides::copyToClipboard() {
@@ -209,9 +209,9 @@ std::unique_ptr<Tslide> Tslide::pasteSlide() {
     const uint32_t format = cb->chosenFormat;
     const std::string bytes = cb->formatBytes(format);
     if (bytes.empty()) return nullptr;
-    if (format == cfDib) return slideFromPictureBytes(slideBmpFileOfDib(bytes), "bmp");
-    if (format == cb->cfSvg) return slideFromPictureBytes(bytes, "svg");
-    if (format == cfMetafilePict) return slideFromPictureBytes(bytes, "emf");
+    if (format == cfDib) return Tslide::fromPictureBytes(slideBmpFileOfDib(bytes), "bmp");
+    if (format == cb->cfSvg) return Tslide::fromPictureBytes(bytes, "svg");
+    if (format == cfMetafilePict) return Tslide::fromPictureBytes(bytes, "emf");
     return nullptr;
 }
 

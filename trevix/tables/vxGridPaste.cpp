@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/core/vxReaderItems.h"
 #include "trevix/model/vxPaste.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -15,6 +17,12 @@ std::unique_ptr<TosGrid> TosGrid::createPasted(const TimportEvent& e) {
     const int32_t n = std::min<int32_t>(t->colCount(), static_cast<int32_t>(e.colWidths.size()));
     for (int32_t j = 0; j < n; ++j)
         if (std::isfinite(e.colWidths[size_t(j)]) && e.colWidths[size_t(j)] > 0) t->setColWidth(j, true, std::max(e.colWidths[size_t(j)], t->minColWidth()));
+    // The reader's cell style, and its border's colour when it gives one.
+    if (auto* start = dynamic_cast<const TTableStartSL*>(e.item)) {
+        if (start->cellStyle && t->cellStyle) start->cellStyle->assignTo(*t->cellStyle);
+        if (start->borderStyle && start->borderStyle->firstColor != 0 && t->outerBorder)
+            t->outerBorder->firstColor = start->borderStyle->firstColor;
+    }
     return t;
 }
 

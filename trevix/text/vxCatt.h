@@ -259,6 +259,8 @@ public:
     static std::unique_ptr<TMTCatt> createFrom(TQLine* line, const TMTInfo& source);
     // A new empty formula in the style of styleFrom.
     static std::unique_ptr<TMTCatt> createNew(TQLine* line, const TvxFont& styleFrom);
+    // A formula of pasted data in the style of the text around it, measured.
+    static std::unique_ptr<TMTCatt> createPasted(const TMTInfo& info, const TvxFont& style);
 
     uint8_t kind() const override { return 3; }
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;

@@ -1024,7 +1024,8 @@ bool TQLine::linksScriptDef(TscriptBuilder& builder, const Tcatt* run, Tfocus*& 
 
 void TQLine::addToScript(TscriptBuilder& builder, bool isLast) {
     const int32_t lastVisible = lastNonBlank();
-    const bool continued = !isLast && !(lastVisible >= 0 && charAt(lastVisible) == u'\\');
+    // A line that its paragraph goes on from continues the statement; a line end ends it.
+    const bool continued = !isLast && endsWithBreak() && !(lastVisible >= 0 && charAt(lastVisible) == u'\\');
     std::string utf8 = unicodeCharsToUtf8(wideToUnicodeChars(chars));
     if (continued) utf8 += " \\";
     bool changed = false;

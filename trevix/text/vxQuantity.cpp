@@ -511,6 +511,61 @@ void TvxQ::insertNewFormula() {
     updateSize();
 }
 
+// ---- Pasted rich text ------------------------------------------------------------------------------
+
+namespace {
+
+TQLine* lastLineOf(TrichDoc& rich) {
+    rich.ensureLine();
+    return rich.line(rich.lastLineIndex());
+}
+
+bool isBlank(char16_t c) { return c <= u' '; }
+
+}  // namespace
+
+void TvxQ::appendPastedRun(const std::u16string& text, const TvxFont* style, const std::u16string& link) {
+    TrichDoc* rich = richDoc();
+    if (!rich || (text.empty() && link.empty())) return;
+    const TvxFont& font = style ? *style : defaultTextFont();
+    TQLine* last = lastLineOf(*rich);
+    if (!text.empty()) last->appendChars(text, &font);
+    // A linked run is followed by its link, captioned by the run's characters.
+    if (!link.empty()) last->appendLink(&text, link, font);
+    boxChanged = 1;
+}
+
+void TvxQ::appendPastedFormula(const TMTInfo& info) {
+    TrichDoc* rich = richDoc();
+    if (!rich) return;
+    TQLine* last = lastLineOf(*rich);
+    const Tcatt* before = last->charCount() > 0 ? last->runCovering(last->lastIndex()) : nullptr;
+    TvxFont style;
+    if (before)
+        before->assignTo(style);
+    else
+        defaultTextFont().assignTo(style);
+    last->appendRun(u' ', TMTCatt::createPasted(info, style));
+    boxChanged = 1;
+}
+
+void TvxQ::finishPastedText() {
+    TrichDoc* rich = richDoc();
+    if (!rich) return;
+    if (TQLine* first = rich->line(0)) {
+        int32_t n = 0;
+        while (n < first->charCount() && isBlank(first->charAt(n)) && first->runCovering(n)->kind() == 0) ++n;
+        if (n > 0) first->deleteRange(0, n - 1);
+    }
+    if (TQLine* last = rich->line(rich->lastLineIndex())) {
+        int32_t from = last->charCount();
+        while (from > 0 && isBlank(last->charAt(from - 1)) && last->runCovering(from - 1)->kind() == 0) --from;
+        if (from < last->charCount()) last->deleteRange(from, last->lastIndex());
+    }
+    invalidateText(true);
+    updateSize();
+}
+
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     if (mode != 1 || !richText) return false;
     if (!asText && holdsOneFormula()) {

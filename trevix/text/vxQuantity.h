@@ -84,9 +84,12 @@ public:
     bool hitTest(TSL& signal) override;
     bool hasOneFormulaLine() override;
     // The text is one line that holds nothing but one formula run (an equation item's text).
-    bool holdsOneFormula() const;
+    bool holdsOneFormula() const override;
     void editOneFormula(TSL* signal) override;
     void insertNewFormula() override;
+    void appendPastedRun(const std::u16string& text, const TvxFont* style, const std::u16string& link) override;
+    void appendPastedFormula(const TMTInfo& info) override;
+    void finishPastedText() override;
     // Editing ends: a number takes the value written in the text, and the host is told; the
     // host's link counts as edited when the text changed during the edit.
     void finishEditing(bool linkEdited);

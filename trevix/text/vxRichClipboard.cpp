@@ -79,17 +79,6 @@ void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
     doc.insertTextLines(texts);
 }
 
-// A formula of pasted data in the style of the text around it. Its picture takes the scale of a
-// new formula's, as an edited formula keeps its own, and the run is as high as the picture draws.
-std::unique_ptr<TMTCatt> pastedFormula(const TMTInfo& info, const TvxFont& style) {
-    std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, style);
-    const double scale = run->formula->picture ? run->formula->picture->scale() : -1;
-    run->formula->loadFromInfo(info);
-    if (scale > 0 && run->formula->picture && !run->formula->placeholder) run->formula->picture->setScale(scale);
-    run->afterEdit();
-    return run;
-}
-
 // The clipboard's RTF through the converters' reader: its lines with their fonts (harmonised
 // with the typing font unless pasted text keeps its own), links and formulas. Data that is no
 // RTF pastes the clipboard's plain text.
@@ -122,7 +111,7 @@ void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
         } else if (auto* math = dynamic_cast<TMathObjSL*>(&item)) {
             TMTInfo info;
             math->getMathInfo(info);
-            last->appendRun(u' ', pastedFormula(info, typing));
+            last->appendRun(u' ', TMTCatt::createPasted(info, typing));
         }
     };
     cdoc.emitItems();
@@ -139,6 +128,17 @@ constexpr int32_t pastedPerLine = 60;
 constexpr int32_t maxPastedLinks = 6001;
 
 }  // namespace
+
+// A pasted formula's picture takes the scale of a new formula's, as an edited formula keeps its
+// own, and the run is as high as the picture draws.
+std::unique_ptr<TMTCatt> TMTCatt::createPasted(const TMTInfo& info, const TvxFont& style) {
+    std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, style);
+    const double scale = run->formula->picture ? run->formula->picture->scale() : -1;
+    run->formula->loadFromInfo(info);
+    if (scale > 0 && run->formula->picture && !run->formula->placeholder) run->formula->picture->setScale(scale);
+    run->afterEdit();
+    return run;
+}
 
 TrichTextHooks& richTextHooks() {
     static TrichTextHooks hooks;
@@ -537,7 +537,7 @@ void TrichDoc::paste() {
                 }
             } else if (cb->isMathFormat()) {
                 TMTInfo info;
-                if (cb->mathFromClipboard(info)) insertRunChar(pastedFormula(info, typingFont(true)));
+                if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createPasted(info, typingFont(true)));
             } else if (cb->chosenFormat == cb->cfRtf) {
                 pasteClipboardRtf(*this, *cb);
             } else {

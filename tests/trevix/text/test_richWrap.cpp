@@ -400,7 +400,8 @@ TEST_F(TrichWrapItems, LinesGoToTheScriptBuilderWithTheDefinitionsTheyLink) {
     link->link->setDocTarget(lib.id, false);
     TrecordingScript script;
     for (int32_t i = 0; i < rich.lineCount(); ++i) rich.line(i)->addToScript(script, i == rich.lastLineIndex());
-    const std::vector<std::string> expected = {"x = 1 \\", "y = 2 \\", "z = area(x)  "};
+    // A line end ends the statement; a line that ends in a backslash goes on as it stands.
+    const std::vector<std::string> expected = {"x = 1", "y = 2 \\", "z = area(x)  "};
     EXPECT_EQ(script.lines, expected);
     ASSERT_EQ(script.imports.size(), 1u);
     EXPECT_EQ(script.imports[0], lib.id);

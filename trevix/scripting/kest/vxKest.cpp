@@ -177,14 +177,9 @@ int32_t Tkest::scriptItemLid() const {
 
 namespace {
 
-// The lines of a script item: those of its rich text (the plain text joins them with blanks),
-// else its plain text split at its line ends.
+// The lines of a script item without rich text: its plain text split at its line ends.
 std::vector<std::u16string> scriptLines(TvxQ& q) {
     std::vector<std::u16string> lines;
-    if (q.richText) {
-        for (int32_t i = 0; i < q.richText->lineCount(); ++i) lines.push_back(q.richText->line(i)->chars);
-        return lines;
-    }
     const std::u16string text = q.plainText();
     size_t start = 0;
     while (start <= text.size()) {
@@ -216,9 +211,14 @@ std::vector<std::string> Tkest::buildScript() const {
     TpyScript script;
     script.root = &script;
     if (T2obj* o = scriptObject())
-        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get()))
-            // The script item's lines, each in the program's notation.
-            for (const std::u16string& line : scriptLines(*q)) script.addLine(line);
+        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get())) {
+            // The script item's rich text writes its code, bringing in the docs it links to;
+            // a plain text gives its lines.
+            if (q->richText)
+                q->richText->writeCode(script);
+            else
+                for (const std::u16string& line : scriptLines(*q)) script.addLine(line);
+        }
     std::vector<std::string> lines;
     for (const auto& sub : script.subScripts()) lines.insert(lines.end(), sub->lines.begin(), sub->lines.end());
     lines.insert(lines.end(), script.lines.begin(), script.lines.end());

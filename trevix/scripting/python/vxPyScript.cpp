@@ -1,6 +1,9 @@
 #include "trevix/scripting/python/vxPyScript.h"
 
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/scripting/python/vxPy.h"
 #include "trevix/scripting/python/vxPyErrors.h"
 #include "trevix/scripting/python/vxPyTypes.h"
@@ -23,6 +26,29 @@ bool TpyScript::hasSubScript(const std::string& subName) const {
     for (auto& s : subScripts_)
         if (s->name == subName) return true;
     return false;
+}
+
+int32_t TpyScript::addLine(const std::string& utf8, bool& changedLine) {
+    changedLine = false;
+    int32_t commentPos = 0;
+    addLineEx(unicodeCharsToWide(utf8ToUnicodeChars(utf8)), false, commentPos);
+    return commentPos;
+}
+
+bool TpyScript::containsImport(const std::string& docId) const { return root && root->hasSubScript(docId); }
+
+void TpyScript::addImport(const std::string& docId) {
+    if (root && !root->hasSubScript(docId)) root->addSubScript(docId);
+}
+
+void TpyScript::fillImport(const std::string& docId, Tfocus& doc) {
+    if (!root) return;
+    TpyScript* sub = nullptr;
+    for (auto& s : root->subScripts_)
+        if (s->name == docId) sub = s.get();
+    auto* caption = dynamic_cast<TvxQ*>(doc.title.get());
+    TrichDoc* code = caption ? caption->richDoc() : nullptr;
+    if (sub && code) code->writeCode(*sub);
 }
 
 std::u16string TpyScript::convertLine(const std::u16string& text, int32_t& commentPos, bool& powerSign) {

@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "trevix/text/vxScriptBuilder.h"
+
 namespace trevix {
 
-class TpyScript {
+class Tfocus;
+
+// A Kest run's script is its own root: the docs that its lines link to as code come in as its
+// sub-scripts, each once.
+class TpyScript : public TscriptBuilder {
 public:
     // root: the script that collects sub-scripts (a script whose root is itself accepts them).
     explicit TpyScript(TpyScript* root = nullptr) : root(root) {}
@@ -32,6 +38,16 @@ public:
     const std::vector<std::unique_ptr<TpyScript>>& subScripts() const { return subScripts_; }
 
     void addLine(const std::u16string& text);
+
+    // ---- the builder that a rich text writes its code into
+    // The UTF-8 line as it stands (a continuation already appended); the runs up to the
+    // comment sign belong to the statement. The source text is never changed.
+    int32_t addLine(const std::string& utf8, bool& changedLine) override;
+    // The imports are the root's sub-scripts, named by their doc ids.
+    bool containsImport(const std::string& docId) const override;
+    void addImport(const std::string& docId) override;
+    // The linked doc's caption is its code.
+    void fillImport(const std::string& docId, Tfocus& doc) override;
     // Converts the text, indents it, appends " \" when continued. commentPos receives the text's
     // length, or the position before its comment sign when it has one.
     void addLineEx(const std::u16string& text, bool continued, int32_t& commentPos);
