@@ -440,6 +440,8 @@ public:
     // The text and its parts turn with the text box about its bottom-left corner.
     void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
     bool partsFollowTransform() override { return true; }
+    // The lines of the text stand left or centred by labelOption.
+    uint8_t textLineAlignment() const override { return labelOption == 1 ? 1 : 0; }
     double partsAngle() override { return labelAnchor.offset; }
     // The text on its face's fill.
     void drawQ(TvxCanvas& canvas) override;

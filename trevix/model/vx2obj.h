@@ -438,6 +438,9 @@ public:
     virtual void resizeParts();
     // The parts turn with the object's transform (items of the upright layouts).
     virtual bool partsFollowTransform();
+    // How the lines of the object's text stand in its text box: 0 left, 1 centred, 2 right. Left
+    // for objects that keep no alignment of their own.
+    virtual uint8_t textLineAlignment() const;
 
     // ---- the quantity part (vxObjQuantity.cpp)
     // A font signal reaches the shown quantity.

@@ -635,6 +635,8 @@ void T2obj::moveParts(double dx, double dy) {
 
 bool T2obj::partsFollowTransform() { return false; }
 
+uint8_t T2obj::textLineAlignment() const { return 0; }
+
 TcaretInfo T2obj::caretInfo() {
     if (quantity) return quantity->caretInfo();
     TcaretInfo info;

@@ -1,6 +1,7 @@
 #include "trevix/model/vxOsTree.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -69,6 +70,10 @@ void TosTree::initStyleData() {
     decorPenEffect = 0;
     linesKind = 0;
     linesPen.reset();
+    ribbonCode = 0;
+    ribbonFill.reset();
+    ribbonWidth = 0;
+    subFillMode = 0;
     frameFillsBackground = false;
     resolvedFace = std::make_unique<TfaceStyle>();
 }
@@ -102,6 +107,8 @@ void TosTree::prepareHeader() {
     setHeaderBit(hdr::frameFillsBackground, frameFillsBackground);
     setHeaderBit(hdr::treeLines, linesKind != 0 && linesPen != nullptr);
     setHeaderBit(hdr::decoration, decorKind != 0);
+    setHeaderBit(hdr::subRibbon, ribbonCode != 0 && ribbonFill != nullptr);
+    setHeaderBit(hdr::subFillTry, subFillMode == 1);
 }
 
 void TosTree::leaveCell() {
@@ -178,6 +185,10 @@ void TosTree::copyStyleTo(TosTree& t) const {
     t.decorPenEffect = decorPenEffect;
     t.linesKind = linesKind;
     t.linesPen = linesPen ? linesPen->clone() : nullptr;
+    t.ribbonCode = ribbonCode;
+    t.ribbonFill = ribbonFill ? ribbonFill->clone() : nullptr;
+    t.ribbonWidth = ribbonWidth;
+    t.subFillMode = subFillMode;
 }
 
 void TosTree::unlinkAll() {
@@ -200,6 +211,7 @@ void TosTree::doneOwn() {
     ownFace.reset();
     decorPen.reset();
     linesPen.reset();
+    ribbonFill.reset();
     resolvedFace.reset();
     T2obj::doneOwn();
 }
@@ -307,6 +319,16 @@ void TosTree::readStylePart(TvxFile& f) {
             linesPen->setColorWidth(firstTreeLineColor(), w);
         }
     }
+    // Docs written before the sub-ribbon and the sub-fill mode carry neither bit.
+    ribbonCode = 0;
+    ribbonFill.reset();
+    ribbonWidth = 0;
+    if (headerBit(hdr::subRibbon)) {
+        f.readFields(ribbonCode, ribbonWidth);
+        ribbonFill = std::make_unique<TfillStyle>();
+        ribbonFill->read(f);
+    }
+    subFillMode = headerBit(hdr::subFillTry) ? 1 : 0;
     frameFillsBackground = headerBit(hdr::frameFillsBackground);
 }
 
@@ -327,6 +349,11 @@ void TosTree::writeStylePart(TvxFile& f) {
             linesPen->write(f);
         else
             f.writeDouble(linesPen->width);
+    }
+    if (headerBit(hdr::subRibbon)) {
+        f.writeByte(ribbonCode);
+        f.writeDouble(ribbonWidth);
+        ribbonFill->write(f);
     }
 }
 

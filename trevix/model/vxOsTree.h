@@ -7,7 +7,7 @@
 // sub-item area (own face, decoration, tree lines) and, for items, the frame shape drawn around
 // it.
 //
-// The stream adds four things to the object stream: header bits 70 to 73, the tree part at the
+// The stream adds four things to the object stream: header bits 70 to 75, the tree part at the
 // end of the placement part, the list-marker byte (the numbering mode of the sub-items), and in
 // the own data the frame shape (header bit 14), the kind's own data and the style part.
 #pragma once
@@ -37,6 +37,8 @@ inline constexpr int wideIndent = 70;
 inline constexpr int frameFillsBackground = 71;
 inline constexpr int treeLines = 72;
 inline constexpr int decoration = 73;
+inline constexpr int subRibbon = 74;
+inline constexpr int subFillTry = 75;
 inline constexpr int oldFrameFillsBackground = 81;
 }  // namespace hdr
 
@@ -273,6 +275,10 @@ public:
     void setLines(uint8_t kind, double width);
     void setDecoration(uint8_t kind, double width);
     void setDecorColorIndex(int32_t index, int32_t& effect);
+    // The sub-ribbon: code 0 removes it; another code is kept with the width (doc units) of its
+    // fill, which is made on demand (light grey, 1 mm).
+    void setRibbon(uint8_t code, double width);
+    TfillStyle& ensureRibbonFill();
     double decorHeight() const;
     double decorExtraWidth() const;
     bool decorEffectValid() const { return static_cast<uint16_t>(decorPenEffect) <= 1; }
@@ -380,6 +386,14 @@ public:
     int16_t decorPenEffect = 0;
     uint8_t linesKind = 0;
     std::unique_ptr<TpenStyle> linesPen;
+    // The sub-ribbon: 0 none, 1 automatic colour, 2 inside the sub-frame, 3 covering it, 4
+    // covering its left side; its fill and its width in doc units. Stored under header bit 74.
+    uint8_t ribbonCode = 0;
+    std::unique_ptr<TfillStyle> ribbonFill;
+    double ribbonWidth = 0;
+    // How the sub-objects take their fill: 0 the fill colour, 1 try the transparent mode.
+    // Header bit 75.
+    uint8_t subFillMode = 0;
     uint8_t resolvedMode = 1;
     std::unique_ptr<TfaceStyle> resolvedFace;
     bool noBackground = false;

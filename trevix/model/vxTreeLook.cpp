@@ -4,6 +4,7 @@
 // shows its expand knob.
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxGradient.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxBgzEffects.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr Tcolor32 linesPenColor = 0xFFC0C0C0;
 constexpr Tcolor32 decorPenColor = 0xFF83ADFA;
+constexpr Tcolor32 ribbonDefaultColor = 0xFFC0C0C0;
 constexpr Tcolor32 treeBackgrounds[4] = {0xFFEAF0FA, 0xFFEBF0FA, 0xFFEDEFF6, 0xFFF0F1F0};
 constexpr double treeContrast = 1;
 constexpr double mm = TvxSysBase::unitsPerMm;
@@ -223,6 +225,26 @@ void TosTree::setDecorColorIndex(int32_t index, int32_t& effect) {
     if (!decorPen) return;
     decorPen->setColor(decorPaletteColor(index));
     effect = -1;
+}
+
+void TosTree::setRibbon(uint8_t code, double width) {
+    ribbonCode = code;
+    if (code == 0) {
+        ribbonFill.reset();
+        ribbonWidth = 0;
+        return;
+    }
+    ensureRibbonFill();
+    ribbonWidth = width;
+}
+
+TfillStyle& TosTree::ensureRibbonFill() {
+    if (!ribbonFill) {
+        ribbonFill = std::make_unique<TfillStyle>();
+        ribbonFill->setColor(ribbonDefaultColor);
+        ribbonWidth = mm;
+    }
+    return *ribbonFill;
 }
 
 double TosTree::decorHeight() const {

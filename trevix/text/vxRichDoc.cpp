@@ -359,7 +359,7 @@ void TrichDoc::updateAlignment() {
 
 uint8_t TrichDoc::hostAlignment() const {
     auto* item = dynamic_cast<Tbitem*>(hostObject());
-    if (!item) return 0;
+    if (!item) return hostObject() ? hostObject()->textLineAlignment() : 0;
     switch (item->effectiveLayout()) {
         case 1:
         case 7:

@@ -1,6 +1,7 @@
 #include "modelTestSupport.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjId.h"
 
@@ -110,6 +111,47 @@ TEST_F(TosTreeStream, AFullyStyledTreeRoundTripsAndItsCopySharesNothing) {
     EXPECT_EQ(c->ownFace->fill->color, 0xFF00FF00);
     EXPECT_TRUE(c->wideIndent);
     EXPECT_EQ(bytesOf([&](TvxFile& f) { c->u_write(f); }), bytes);
+}
+
+// The sub-ribbon (code, width, fill) follows the lines under header bit 74 and the sub-fill mode
+// is header bit 75 alone; a tree written without them (every doc before) reads with neither.
+TEST_F(TosTreeStream, TheSubRibbonAndSubFillModeFollowTheirHeaderBits) {
+    TtestPanel tree;
+    const std::string before = bytesOf([&](TvxFile& f) { tree.u_write(f); });
+    tree.setRibbon(3, 2 * TvxSysBase::unitsPerMm);
+    ASSERT_NE(tree.ribbonFill, nullptr);
+    EXPECT_EQ(tree.ribbonFill->color, 0xFFC0C0C0u) << "made on demand, light grey";
+    tree.ribbonFill->setColor(0xFF64A0EE);
+    tree.subFillMode = 1;
+    const std::string bytes = bytesOf([&](TvxFile& f) { tree.u_write(f); });
+    EXPECT_TRUE(tree.headerBit(74));
+    EXPECT_TRUE(tree.headerBit(75));
+    EXPECT_GT(bytes.size(), before.size() + 9);
+    auto back = readBack(bytes);
+    auto* t = dynamic_cast<TosTree*>(back.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ribbonCode, 3);
+    EXPECT_DOUBLE_EQ(t->ribbonWidth, 300);
+    ASSERT_NE(t->ribbonFill, nullptr);
+    EXPECT_EQ(t->ribbonFill->color, 0xFF64A0EEu);
+    EXPECT_EQ(t->subFillMode, 1);
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { back->u_write(f); }), bytes);
+    auto copy = tree.u_createCopy();
+    auto* c = dynamic_cast<TosTree*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->ribbonFill.get(), tree.ribbonFill.get());
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { c->u_write(f); }), bytes);
+
+    auto old = readBack(before);
+    auto* o = dynamic_cast<TosTree*>(old.get());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->ribbonCode, 0);
+    EXPECT_EQ(o->ribbonFill, nullptr);
+    EXPECT_EQ(o->subFillMode, 0);
+    tree.setRibbon(0, 0);
+    EXPECT_EQ(tree.ribbonFill, nullptr);
+    tree.subFillMode = 0;
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { tree.u_write(f); }), before) << "no ribbon, no bytes";
 }
 
 TEST_F(TosTreeStream, OldStylePartsTurnTheirPenOffByAlpha) {

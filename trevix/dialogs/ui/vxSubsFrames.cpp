@@ -232,7 +232,11 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     helpBtn->addHelpText(41);
     l->addWidget(frameRowOf(this, {frameBtn, streakBtn, helpBtn}));
 
-    auto* fillGrpBox = framedGroup(this, "Fill color", fillColorBtn);
+    auto* fillGrpBox = titledGroupBox(this, "");
+    fillCBox = dropDownList(fillGrpBox, {"Fill color", "Try tr.mode"});
+    fillColorBtn = new TvxColorBtn(fillGrpBox);
+    (new QVBoxLayout(fillGrpBox))->addWidget(frameRowOf(fillGrpBox, {fillCBox, fillColorBtn}));
+    rbnBtn = captionedButton(this, "Rbn");
     auto* TBGrpBox = titledGroupBox(this, "Min. spacing:");
     auto* label1 = captionLabel(TBGrpBox, "Top:");
     auto* label2 = captionLabel(TBGrpBox, "Bottom:");
@@ -243,7 +247,7 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
         for (int i = 1; i <= 6; ++i) box->addItem(QString::number(i));
     }
     (new QVBoxLayout(TBGrpBox))->addWidget(frameRowOf(TBGrpBox, {label1, topCBox, label2, bottomCBox}));
-    l->addWidget(frameRowOf(this, {fillGrpBox, TBGrpBox}));
+    l->addWidget(frameRowOf(this, {fillGrpBox, rbnBtn, TBGrpBox}));
 
     indentCBox = dropDownList(this, {"No indent", "Small indent", "Medium indent", "Large indent"});
     posmaBtn = captionedButton(this, "List-markers");
@@ -257,6 +261,12 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
         tree_->changed();
         notify();
     });
+    fillCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (filling_ || !tree_ || i < 0) return;
+        tree_->subFillMode = uint8_t(i == 1 ? 1 : 0);
+        tree_->changed();
+        notify();
+    };
     auto spacing = [this](bool top, int index) {
         if (filling_ || !tree_ || index < 0) return;
         // The tree keeps half millimetres: an entry of n millimetres is stored as 2n.
@@ -280,6 +290,7 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     });
     connect(streakBtn, &QPushButton::clicked, this, [this] { openDecoration("Head-Streak"); });
     connect(frameBtn, &QPushButton::clicked, this, [this] { openDecoration("Sub-Frame"); });
+    connect(rbnBtn, &QPushButton::clicked, this, [this] { openDecoration("Sub-Ribbon"); });
 }
 
 TsubsFrame::~TsubsFrame() = default;
@@ -294,6 +305,7 @@ void TsubsFrame::fill() {
     filling_ = true;
     tree_->resolveStyle();
     const TfillStyle* f = tree_->resolvedFace ? tree_->resolvedFace->fill.get() : nullptr;
+    fillCBox->setCurrentIndex(tree_->subFillMode == 1 ? 1 : 0);
     frameShowColor(fillColorBtn, f && f->kind == fkColor ? f->color : 0, false);
     topCBox->setCurrentIndex(std::min<int>(tree_->gapAboveSubs / 2, topCBox->count() - 1));
     bottomCBox->setCurrentIndex(std::min<int>(tree_->gapBelowSubs / 2, bottomCBox->count() - 1));

@@ -85,6 +85,8 @@ public:
 
     TvxSpacedBtn* frameBtn = nullptr;
     TvxSpacedBtn* streakBtn = nullptr;
+    TvxSpacedBtn* rbnBtn = nullptr;
+    TvxDropDown* fillCBox = nullptr;
     TvxColorBtn* fillColorBtn = nullptr;
     TvxDropDown* topCBox = nullptr;
     TvxDropDown* bottomCBox = nullptr;

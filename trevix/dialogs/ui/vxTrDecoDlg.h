@@ -1,13 +1,15 @@
-// A tree's decoration: the head streak above its sub-items and the frame around them, each
-// written into the tree at once.
+// A tree's decoration: the head streak above its sub-items, the frame around them and the ribbon
+// beside them, each written into the tree at once.
 #pragma once
 
 #include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
+class TfillStyleFrame;
 class TosTree;
 class TvxColorBtn;
+class TvxColorGrid;
 class TvxDropDown;
 
 class TtrDecoDlg : public TpagedDlg {
@@ -18,6 +20,10 @@ public:
     static constexpr uint8_t streakStyles[] = {0, 2, 3, 4, 5, 6, 1};
     // The sub-frame widths: a third of a millimetre and twice that.
     static constexpr double thinFrame = 50;
+    // The ribbon fill frame's entry for the program's automatic ribbon colour.
+    static constexpr int32_t autoColorEntry = 2000;
+    // The ribbon codes of the cover list.
+    static constexpr uint8_t coverCodes[] = {2, 3, 4};
 
     explicit TtrDecoDlg(QWidget* parent = nullptr);
 
@@ -33,8 +39,15 @@ public:
     TvxDropDown* frameTypeCBox = nullptr;
     TvxDropDown* frameModeCBox = nullptr;
     TvxColorBtn* frameColorBtn = nullptr;
+    TvxColorGrid* streakGrid = nullptr;
+    TvxColorGrid* frameGrid = nullptr;
     TvxHelpBtn* streakHelpBtn = nullptr;
     TvxHelpBtn* frameHelpBtn = nullptr;
+    QWidget* ribbonTS = nullptr;
+    TvxDropDown* ribbonWidthCBox = nullptr;
+    TvxDropDown* ribbonCoverCBox = nullptr;
+    TfillStyleFrame* ribbonFillFrame = nullptr;
+    TvxHelpBtn* ribbonHelpBtn = nullptr;
 
 protected:
     void done(int result) override;
@@ -42,6 +55,7 @@ protected:
 private:
     void fillStreak();
     void fillFrame();
+    void fillRibbon();
     void applyFrame(uint32_t color);
     void treeChanged();
     // The streak width of a strength (0 to 2), doubled for the top spacing.

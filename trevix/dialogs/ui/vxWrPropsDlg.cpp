@@ -9,6 +9,7 @@
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxPenEffects.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -24,6 +25,7 @@
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -36,6 +38,15 @@ constexpr double wrDlgUnitsPerMm = TvxSysBase::unitsPerMm;
 
 // The segment group of a placement code: 0 longest, 4 first, 8 last, 12 counted.
 uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
+
+TpenEffectTaper* wrDlgTaper(const Twr& w) {
+    return w.penEffects ? dynamic_cast<TpenEffectTaper*>(w.penEffects->find(TpenEffectTaper::id)) : nullptr;
+}
+
+// The entries of the Form group's line forms.
+constexpr const char* wrDlgUniformForms[] = {"Straight", "Wavy 1", "Wavy 2", "Wavy 3"};
+constexpr const char* wrDlgTaperForms[] = {"Straight", "Organic 1", "Organic 2", "Organic 3", "Callout"};
+constexpr int wrDlgCalloutForm = 4;
 
 }  // namespace
 
@@ -54,7 +65,11 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TpagedDlg(parent, "wrPropsDlg", "Con
     penL->addWidget(penGrpBox);
     i2rcmGrpBox = titledGroupBox(penTS, "Form");
     i2StyleGrpCBox = dropDownList(i2rcmGrpBox, {"Penwidth: uniform", "Penwidth: taper"});
-    (new QVBoxLayout(i2rcmGrpBox))->addWidget(i2StyleGrpCBox);
+    i2StyleCBox = new TvxDropDown(i2rcmGrpBox);
+    taperRevBtn = captionedButton(i2rcmGrpBox, "Reverse");
+    i2rcmHelpBtn = new TvxHelpBtn(i2rcmGrpBox);
+    (new QVBoxLayout(i2rcmGrpBox))
+        ->addWidget(frameRowOf(i2rcmGrpBox, {i2StyleGrpCBox, i2StyleCBox, taperRevBtn, i2rcmHelpBtn}));
     penL->addWidget(i2rcmGrpBox);
     i3rcmGrpBox = titledGroupBox(penTS, "Corners");
     i3rcmCBox = dropDownList(i3rcmGrpBox, {"Sharp", "Round", "Bevel"});
@@ -71,6 +86,8 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TpagedDlg(parent, "wrPropsDlg", "Con
     MergeDlgBtn = captionedButton(i3MergeGrpBox, "Details");
     (new QVBoxLayout(i3MergeGrpBox))->addWidget(frameRowOf(i3MergeGrpBox, {MergeCBox, MergeMatchBtn, MergeDlgBtn}));
     penL->addWidget(i3MergeGrpBox);
+    i3penHelpBtn = new TvxHelpBtn(penTS);
+    penL->addWidget(i3penHelpBtn, 0, Qt::AlignRight);
     penL->addStretch();
     pages->addTab(penTS, "Pen");
 
@@ -114,10 +131,21 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TpagedDlg(parent, "wrPropsDlg", "Con
     qOffsetEd = frameFloatEdit(textTS, 0, 100, 1);
     qOffsetRangeLbl = captionLabel(textTS, "0..100%");
     textL->addWidget(frameRowOf(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, qOffsetRangeLbl}));
+    auto* linesLbl = captionLabel(textTS, "Alignment in text box");
+    LinesPlacingCBox = dropDownList(textTS, {"Left", "Middle"});
+    labelHelpBtn = new TvxHelpBtn(textTS);
+    textL->addWidget(frameRowOf(textTS, {linesLbl, LinesPlacingCBox, labelHelpBtn}));
     textL->addStretch();
     pages->addTab(textTS, "Label");
 
     otherTS = new QWidget;
+    emTwigCBox = new TvxDropDown(otherTS);
+    auto* twigLbl = captionLabel(otherTS, "T-Marker (at Merge-Line)");
+    emTwigAsVxDefaultBtn = new TvxSpacedBtn(otherTS);
+    otherHelpBtn = new TvxHelpBtn(otherTS);
+    auto* otherL = new QVBoxLayout(otherTS);
+    otherL->addWidget(frameRowOf(otherTS, {emTwigCBox, twigLbl, emTwigAsVxDefaultBtn, otherHelpBtn}));
+    otherL->addStretch();
     pages->addTab(otherTS, "Other Markers");
 
     heightTS = new QWidget;
@@ -229,8 +257,40 @@ void TwrPropsDlg::setEvents() {
         wr_->reroute();
         fillForm();
         fillArrows();
+        fillPenFrame();
         refreshView();
     };
+    i2StyleCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyStyle(i); };
+    connect(taperRevBtn, &QAbstractButton::clicked, this, [this] {
+        TpenEffectTaper* taper = wrDlgTaper(*wr_);
+        if (!taper) return;
+        taper->toggleEnd();
+        wr_->shapePts.reset();
+        wr_->dirty = true;
+        fillForm();
+        refreshView();
+    });
+    LinesPlacingCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        wr_->labelOption = uint8_t(i == 1 ? 1 : 0);
+        if (TtextPart* q = wr_->quantity.get(); q && !q->textEmpty()) {
+            q->invalidateText(true);
+            q->updateSize();
+            wr_->placeText();
+        }
+        refreshView();
+    };
+    emTwigCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        wr_->mergeMode = uint8_t(i == 0 ? 0 : 1);
+        fillOther();
+        // Only the drawing changes: the junction dots come or go.
+        if (parentWidget()) parentWidget()->update();
+    };
+    connect(emTwigAsVxDefaultBtn, &QPushButton::clicked, this, [this] {
+        if (askSaveAsPreferred(emTwigAsVxDefaultBtn) == 1 && vx) vx->connectorTMarker = wr_->mergeMode;
+        fillOther();
+    });
     i3rcmCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         static constexpr uint8_t shapes[] = {0, 1, 3};
         wr_->setLineStyle(shapes[std::clamp(i, 0, 2)], true);
@@ -359,7 +419,7 @@ void TwrPropsDlg::setConnector(Twr& connector) {
     fillMerge();
     fillArrows();
     fillLabel();
-    pages->setTabVisible(pages->indexOf(otherTS), false);  // no T-marker on this connector yet
+    fillOther();
     pages->setTabVisible(pages->indexOf(heightTS), dist);
     if (auto* d = dynamic_cast<TdistR*>(wr_)) distRHeightEd->setValue(d->dimOffset / wrDlgUnitsPerMm);
 }
@@ -373,11 +433,74 @@ void TwrPropsDlg::fillPenFrame() {
 
 void TwrPropsDlg::fillForm() {
     i2rcmGrpBox->setVisible(!isDistance() && wr_->routing == 0);
-    i2StyleGrpCBox->setCurrentIndex(wr_->hasTaper() ? 1 : 0);
+    const bool taper = wr_->hasTaper();
+    i2StyleGrpCBox->setCurrentIndex(taper ? 1 : 0);
+    fillStyleBox();
+    taperRevBtn->setVisible(taper);
+    i2rcmHelpBtn->setHelpTitle(i2rcmGrpBox->title());
+    i2rcmHelpBtn->clearHelpText();
+    i2rcmHelpBtn->addHelpTextUnderlined(taper ? 144 : 143);
+    i2rcmHelpBtn->addHelpText(119);
+    i2rcmHelpBtn->addHelpBreak();
+    i2rcmHelpBtn->addHelpText(145);
+}
+
+void TwrPropsDlg::fillStyleBox() {
+    const TpenEffectTaper* taper = wrDlgTaper(*wr_);
+    i2StyleCBox->clear();
+    if (taper)
+        for (const char* s : wrDlgTaperForms) i2StyleCBox->addItem(s);
+    else
+        for (const char* s : wrDlgUniformForms) i2StyleCBox->addItem(s);
+    int index = -1;
+    if (wr_->lineStyle == 0)
+        index = taper && taper->isCallout() ? wrDlgCalloutForm : 0;
+    else if (wr_->lineStyle == 2)
+        index = std::clamp<int>(wr_->curveSide, 0, 2) + 1;
+    i2StyleCBox->setCurrentIndex(index);
+}
+
+// "Straight" is the plain line, the wavy and organic forms the curve with its variant, and
+// "Callout" the plain line of a tapered callout.
+void TwrPropsDlg::applyStyle(int index) {
+    if (index < 0) return;
+    TpenEffectTaper* taper = wrDlgTaper(*wr_);
+    if (index == 0 || (taper && index == wrDlgCalloutForm))
+        wr_->setLineStyle(0, true);
+    else
+        wr_->setCurveSide(uint8_t(std::clamp(index - 1, 0, 2)));
+    if (taper) taper->setCallout(index == wrDlgCalloutForm);
+    wr_->shapePts.reset();
+    wr_->dirty = true;
+    fillForm();
+    refreshView();
+}
+
+void TwrPropsDlg::fillOther() {
+    const bool step = wr_->routing == 1;
+    pages->setTabVisible(pages->indexOf(otherTS), step);
+    emTwigCBox->clear();
+    emTwigCBox->addItem("None");
+    emTwigCBox->addItem("Dot");
+    emTwigCBox->setCurrentIndex(wr_->mergeMode != 0 ? 1 : 0);
+    setPrefBtnCaption(emTwigAsVxDefaultBtn, step && vx && wr_->mergeMode == vx->connectorTMarker);
+    otherHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(otherTS)));
+    otherHelpBtn->clearHelpText();
+    otherHelpBtn->addHelpText(237);
+    otherHelpBtn->addHelpText(238);
 }
 
 void TwrPropsDlg::fillCorners() {
     i3rcmGrpBox->setVisible(wr_->routing == 1);
+    i3penHelpBtn->setVisible(wr_->routing == 1);
+    i3penHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(penTS)));
+    i3penHelpBtn->clearHelpText();
+    for (int32_t id : {109, 238, 1000, 145, 1000, 150}) {
+        if (id == 1000)
+            i3penHelpBtn->addHelpBreak();
+        else
+            i3penHelpBtn->addHelpText(id);
+    }
     const uint8_t s = wr_->lineStyle;
     i3rcmCBox->setCurrentIndex(s == 1 ? 1 : s == 3 ? 2 : 0);
     const bool withRadius = s == 1 || s == 3;
@@ -455,6 +578,9 @@ void TwrPropsDlg::fillLabel() {
     distValueChkBox->setCheckedSilently(wr_->lengthLabel != nullptr);
     distValueBtn->setVisible(!distValueChkBox->isHidden());
     distValueBtn->setEnabled(wr_->lengthLabel != nullptr);
+    labelHelpBtn->setVisible(!distValueChkBox->isHidden());
+    labelHelpBtn->setHelp(pages->tabText(pages->indexOf(textTS)), 110);
+    LinesPlacingCBox->setCurrentIndex(wr_->labelOption == 1 ? 1 : 0);
     qSideCBox->clear();
     const uint8_t side = wr_->labelAnchor.side;
     if (isDistance()) {

@@ -21,6 +21,7 @@ class TpenStyleFrame;
 class TvxCheckBox;
 class TvxDropDown;
 class TvxGroupBox;
+class TvxHelpBtn;
 class TvxLabel;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
@@ -50,6 +51,10 @@ public:
     TvxSpacedBtn* exPenBtn = nullptr;
     TvxGroupBox* i2rcmGrpBox = nullptr;
     TvxDropDown* i2StyleGrpCBox = nullptr;
+    TvxDropDown* i2StyleCBox = nullptr;
+    TvxSpacedBtn* taperRevBtn = nullptr;
+    TvxHelpBtn* i2rcmHelpBtn = nullptr;
+    TvxHelpBtn* i3penHelpBtn = nullptr;
     TvxGroupBox* i3rcmGrpBox = nullptr;
     TvxDropDown* i3rcmCBox = nullptr;
     TvxSpinEditFloat* radiusEd = nullptr;
@@ -78,6 +83,11 @@ public:
     TvxSpinEditFloat* qOffsetEd = nullptr;
     // The range beside qOffsetEd, shown with it.
     TvxLabel* qOffsetRangeLbl = nullptr;
+    TvxDropDown* LinesPlacingCBox = nullptr;
+    TvxHelpBtn* labelHelpBtn = nullptr;
+    TvxDropDown* emTwigCBox = nullptr;
+    TvxSpacedBtn* emTwigAsVxDefaultBtn = nullptr;
+    TvxHelpBtn* otherHelpBtn = nullptr;
     TvxSpinEditFloat* distRHeightEd = nullptr;
 
     // The pen suggestions from the joined objects ("e."): the popup filled anew, and its showing
@@ -102,6 +112,10 @@ protected:
 private:
     void fillPenFrame();
     void fillForm();
+    // The line forms of the Form group: uniform width or taper.
+    void fillStyleBox();
+    void applyStyle(int index);
+    void fillOther();
     void fillCorners();
     void fillMerge();
     void fillArrows();

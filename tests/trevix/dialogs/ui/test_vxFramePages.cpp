@@ -23,8 +23,13 @@
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxLcsOps.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -158,6 +163,66 @@ TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
         EXPECT_EQ(shadow->directionCode(), TvxDropShadow::dropShadowB);
     });
     expectOneStepBackRestores();
+}
+
+// The sub-pane page's fill mode and its "Rbn" button: the decoration dialog on its "Sub-Ribbon"
+// page, the ribbon's width, automatic colour and cover, and the streak and sub-frame colour grids.
+TEST_F(TframePagesTest, TheSubRibbonAndTheDecorationGrids) {
+    TosPanel* panel = addedPanel();
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        EXPECT_EQ(d.subsFrame->fillCBox->currentText().toStdString(), "Fill color");
+        pickEntry(d.subsFrame->fillCBox, "Try tr.mode");
+        EXPECT_EQ(panel->subFillMode, 1);
+        workDialogOf<TtrDecoDlg>([&] { d.subsFrame->rbnBtn->click(); }, [&](TtrDecoDlg& deco) {
+            EXPECT_EQ(deco.pages->currentWidget(), deco.ribbonTS);
+            EXPECT_EQ(deco.ribbonWidthCBox->currentText().toStdString(), "None");
+            EXPECT_TRUE(deco.ribbonFillFrame->isHidden());
+            pickEntry(deco.ribbonWidthCBox, "Width 2");
+            EXPECT_EQ(panel->ribbonCode, 2);
+            EXPECT_DOUBLE_EQ(panel->ribbonWidth, 300);
+            ASSERT_NE(panel->ribbonFill, nullptr);
+            EXPECT_FALSE(deco.ribbonFillFrame->isHidden());
+            ASSERT_NE(deco.ribbonFillFrame->colorGrid, nullptr);
+            EXPECT_EQ(deco.ribbonFillFrame->colorGrid->cellCount(), 32);
+            EXPECT_TRUE(deco.ribbonCoverCBox->isHidden()) << "no sub-frame to cover";
+            pickEntry(deco.ribbonFillFrame->typeCBox, "Auto Color");
+            EXPECT_EQ(panel->ribbonCode, 1);
+            deco.ribbonFillFrame->colorGrid->select(1, 0, true);
+            EXPECT_EQ(panel->ribbonCode, 2) << "a colour of its own ends the automatic colour";
+            EXPECT_EQ(panel->ribbonFill->color, 0xFFB7CEF7u);
+
+            deco.pages->setCurrentWidget(deco.frameTS);
+            pickEntry(deco.frameTypeCBox, "Thin");
+            ASSERT_NE(panel->linesPen, nullptr);
+            EXPECT_FALSE(deco.frameGrid->isHidden());
+            EXPECT_EQ(deco.frameGrid->cellCount(), 24);
+            deco.frameGrid->select(1, 0, true);
+            EXPECT_EQ(panel->linesPen->color, 0xFF6495EDu);
+            EXPECT_EQ(panel->linesKind, 2);
+            deco.pages->setCurrentWidget(deco.ribbonTS);
+            pickEntry(deco.ribbonWidthCBox, "Width 3");
+            EXPECT_FALSE(deco.ribbonCoverCBox->isHidden());
+            pickEntry(deco.ribbonCoverCBox, "Cover subframe-left");
+            EXPECT_EQ(panel->ribbonCode, 4);
+
+            deco.pages->setCurrentWidget(deco.streakTS);
+            EXPECT_TRUE(deco.streakGrid->isHidden());
+            pickEntry(deco.streakCBox, "Straight");
+            EXPECT_FALSE(deco.streakGrid->isHidden());
+            EXPECT_EQ(deco.streakGrid->cellCount(), 32);
+            pickEntry(deco.colorIdCBox, "Uniform");
+            deco.streakGrid->select(2, 1, true);
+            EXPECT_EQ(panel->decorPen->mainColor(), decorPaletteColor(7));
+            EXPECT_EQ(panel->decorPenEffect, 0) << "the mode the drop-down shows";
+        });
+    });
+    EXPECT_EQ(panel->ribbonCode, 4);
+    // A ribbon taken away leaves no fill behind once the dialog closes.
+    workDialogOf<TtrDecoDlg>([&] { objectUi().treeDecorationDialog(*panel); }, [&](TtrDecoDlg& deco) {
+        pickEntry(deco.ribbonWidthCBox, "None");
+        EXPECT_EQ(panel->ribbonCode, 0);
+    });
+    EXPECT_EQ(panel->ribbonFill, nullptr);
 }
 
 // "Multi-change": "Any" to "Auto" over the whole doc clears every sub-object's spacing, in the

@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxPenEffects.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
@@ -18,7 +19,9 @@
 #include "trevix/dialogs/ui/vxWrMergeDlg.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
@@ -566,6 +569,99 @@ TEST_F(TwrPropsDlgTest, TheOutlineDialogOfAnArrow) {
             EXPECT_FALSE(f->oGrpBox->isHidden()) << "the dialog gave the head an outline";
         });
     }
+}
+
+// The Form group of a straight connector: the line forms of uniform width and of a taper, the
+// callout, and "Reverse" turning the taper round.
+TEST_F(TwrPropsDlgTest, TheLineFormsOfAStraightConnector) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    auto taper = [&] { return dynamic_cast<TpenEffectTaper*>(w->penEffects ? w->penEffects->find(TpenEffectTaper::id) : nullptr); };
+    work(*w, [&](TwrPropsDlg& d) {
+        EXPECT_EQ(entries(d.i2StyleCBox), QStringList({"Straight", "Wavy 1", "Wavy 2", "Wavy 3"}));
+        EXPECT_EQ(d.i2StyleCBox->currentText().toStdString(), "Straight");
+        EXPECT_TRUE(d.taperRevBtn->isHidden());
+        pickEntry(d.i2StyleCBox, "Wavy 3");
+        EXPECT_EQ(w->lineStyle, 2);
+        EXPECT_EQ(w->curveSide, 2) << "the third wave variant";
+        EXPECT_EQ(d.i2StyleCBox->currentText().toStdString(), "Wavy 3");
+        pickEntry(d.i2StyleCBox, "Straight");
+        EXPECT_EQ(w->lineStyle, 0);
+
+        pickEntry(d.i2StyleGrpCBox, "Penwidth: taper");
+        EXPECT_EQ(entries(d.i2StyleCBox), QStringList({"Straight", "Organic 1", "Organic 2", "Organic 3", "Callout"}));
+        EXPECT_FALSE(d.taperRevBtn->isHidden());
+        pickEntry(d.i2StyleCBox, "Callout");
+        ASSERT_NE(taper(), nullptr);
+        EXPECT_TRUE(taper()->isCallout());
+        EXPECT_EQ(w->lineStyle, 0);
+        EXPECT_EQ(d.i2StyleCBox->currentText().toStdString(), "Callout");
+        pickEntry(d.i2StyleCBox, "Organic 1");
+        EXPECT_FALSE(taper()->isCallout());
+        EXPECT_EQ(w->lineStyle, 2);
+        EXPECT_EQ(w->curveSide, 0);
+        const int32_t end = taper()->end();
+        d.taperRevBtn->click();
+        EXPECT_NE(taper()->end(), end);
+        EXPECT_EQ(d.i2StyleCBox->currentText().toStdString(), "Organic 1") << "refilled as it was";
+        d.taperRevBtn->click();
+        EXPECT_EQ(taper()->end(), end);
+    });
+}
+
+// "Alignment in text box" stands the label's lines left or centred; the label is laid out anew.
+TEST_F(TwrPropsDlgTest, TheLabelsLinesStandLeftOrInTheMiddle) {
+    Twr* w = connectorIn({{0, 0}, {9000, 0}}, 0);
+    auto* q = dynamic_cast<TvxQ*>(w->quantity.get());
+    ASSERT_NE(q, nullptr);
+    q->setWideText(u"a\nmuch longer line", nullptr);
+    q->setShown(true);
+    q->updateSize();
+    ASSERT_NE(q->richText, nullptr);
+    ASSERT_EQ(q->richText->lines.count(), 2);
+    auto shortLeft = [&] { return q->richText->lines.itemAs<TQLine>(0)->left; };
+    EXPECT_GT(shortLeft(), 0) << "a new connector centres its lines";
+    work(*w, [&](TwrPropsDlg& d) {
+        EXPECT_EQ(d.LinesPlacingCBox->currentText().toStdString(), "Middle");
+        pickEntry(d.LinesPlacingCBox, "Left");
+        EXPECT_EQ(w->labelOption, 0);
+        EXPECT_DOUBLE_EQ(shortLeft(), 0);
+        pickEntry(d.LinesPlacingCBox, "Middle");
+        EXPECT_EQ(w->labelOption, 1);
+        EXPECT_GT(shortLeft(), 0);
+        pickEntry(d.LinesPlacingCBox, "Left");
+    });
+    EXPECT_EQ(w->labelOption, 0);
+}
+
+// "Other Markers" of a step connector: the T-marker dot and whether it is the preferred one; the
+// help buttons carry their pages' captions.
+TEST_F(TwrPropsDlgTest, TheTMarkerOfAStepConnector) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}, {3000, 3000}}, 1);
+    w->mergeMode = 0;
+    vx->connectorTMarker = 0;
+    work(*w, [&](TwrPropsDlg& d) {
+        EXPECT_TRUE(tabShown(d, d.otherTS));
+        EXPECT_EQ(entries(d.emTwigCBox), QStringList({"None", "Dot"}));
+        EXPECT_EQ(d.emTwigCBox->currentText().toStdString(), "None");
+        EXPECT_EQ(d.emTwigAsVxDefaultBtn->text().remove('&').toStdString(), "is pref");
+        pickEntry(d.emTwigCBox, "Dot");
+        EXPECT_EQ(w->mergeMode, 1);
+        EXPECT_EQ(d.emTwigAsVxDefaultBtn->text().remove('&').toStdString(), "be pref");
+        EXPECT_FALSE(d.i3penHelpBtn->isHidden());
+        EXPECT_EQ(d.i3penHelpBtn->helpTitle().toStdString(), "Pen");
+        EXPECT_EQ(d.otherHelpBtn->helpTitle().toStdString(), "Other Markers");
+        EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
+        EXPECT_TRUE(d.labelHelpBtn->isHidden()) << "no length label on a step connector";
+    });
+    EXPECT_EQ(w->mergeMode, 1);
+    Twr* straight = connectorIn({{0, 5000}, {3000, 5000}}, 0);
+    work(*straight, [&](TwrPropsDlg& d) {
+        EXPECT_FALSE(tabShown(d, d.otherTS));
+        EXPECT_TRUE(d.i3penHelpBtn->isHidden());
+        EXPECT_FALSE(d.labelHelpBtn->isHidden());
+        EXPECT_EQ(d.labelHelpBtn->helpTitle().toStdString(), "Label");
+        EXPECT_EQ(d.i2rcmHelpBtn->helpTitle().toStdString(), "Form");
+    });
 }
 
 }  // namespace trevix::testing
