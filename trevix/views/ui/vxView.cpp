@@ -1801,9 +1801,7 @@ void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }
 // ---- the note window and the note pane ------------------------------------------------------------
 
 TfocEmbDocDlg* TvxView::shownNoteWindow() const {
-    // A closed editor waits for its deferred delete: only a shown one holds text.
-    auto* dlg = findChild<TfocEmbDocDlg*>(QString(), Qt::FindDirectChildrenOnly);
-    return dlg && dlg->isVisible() ? dlg : nullptr;
+    return shownMainTextEditor(this);
 }
 
 bool TvxView::noteWindowOpen() const { return shownNoteWindow() != nullptr; }

@@ -358,10 +358,18 @@ void TfocEmbDocDlg::resizeEvent(QResizeEvent* event) {
     placeHelpButton();
 }
 
+TfocEmbDocDlg* shownMainTextEditor(const QWidget* window) {
+    if (!window) return nullptr;
+    // The editor has no meta-object of its own, so findChild would take any dialog for it.
+    for (QObject* child : window->children())
+        if (auto* dlg = dynamic_cast<TfocEmbDocDlg*>(child); dlg && dlg->isVisible()) return dlg;
+    return nullptr;
+}
+
 TfocEmbDocDlg* openMainTextEditor(QWidget* window, Tfocus* doc) {
     if (!window || !doc) return nullptr;
     // One editor per window, reused while it is open.
-    auto* dlg = window->findChild<TfocEmbDocDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    TfocEmbDocDlg* dlg = shownMainTextEditor(window);
     if (!dlg) {
         dlg = new TfocEmbDocDlg(window);
         dlg->setAttribute(Qt::WA_DeleteOnClose);

@@ -83,5 +83,7 @@ private:
 // Opens the main-text editor of the doc over the window (one instance per window); nothing
 // without a doc. The dialog stores the text and saves the doc when it closes.
 TfocEmbDocDlg* openMainTextEditor(QWidget* window, Tfocus* doc);
+// The window's main-text editor while it is shown; a closed one only waits for its deletion.
+TfocEmbDocDlg* shownMainTextEditor(const QWidget* window);
 
 }  // namespace trevix
