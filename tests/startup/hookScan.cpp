@@ -9,17 +9,13 @@
 
 namespace trevix::testing {
 
-namespace {
-
-// The text without comments, string and character literals and preprocessor lines; what is left
-// out becomes spaces, so that positions stay.
-std::string codeOnly(const std::string& text) {
+std::string codeOnly(const std::string& text, bool keepDirectives) {
     std::string out = text;
     size_t i = 0;
     bool lineStart = true;
     while (i < out.size()) {
         const char c = out[i];
-        if (lineStart && c == '#') {
+        if (lineStart && c == '#' && !keepDirectives) {
             while (i < out.size() && out[i] != '\n') {
                 // A line continued with a backslash stays part of the directive.
                 if (out[i] == '\\' && i + 1 < out.size() && out[i + 1] == '\n') out[i++] = ' ';
@@ -65,6 +61,20 @@ std::string codeOnly(const std::string& text) {
     return out;
 }
 
+std::string squeezed(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+namespace {
+
 struct Tscope {
     enum Kind { file, ns, record, other } kind = file;
     std::string name;  // a record's name, qualified by the records around it
@@ -95,21 +105,6 @@ std::string trim(const std::string& s) {
     if (a == std::string::npos) return {};
     const size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-// The text with each run of white space made one space. The library's regular expressions match
-// a repeat by recursion, a level for each character, so the blanks that a long macro or comment
-// leaves (thousands of them) would overflow the stack.
-std::string squeezed(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            out += c;
-        else if (out.empty() || out.back() != ' ')
-            out += ' ';
-    }
-    return out;
 }
 
 // The statements of a scope's own text: split at ';' with the access labels taken off.

@@ -22,4 +22,13 @@ std::set<std::string> declaredHooks(const std::string& root, const std::string& 
 // The same for the text of one header (for the scanner's own test).
 std::set<std::string> hooksOfHeaders(const std::vector<std::string>& texts);
 
+// The text without comments, string and character literals and (unless kept) preprocessor lines;
+// what is left out becomes spaces, so that positions stay.
+std::string codeOnly(const std::string& text, bool keepDirectives = false);
+
+// The text with each run of white space made one space. The library's regular expressions match
+// a repeat by recursion, a level for each character, so the blanks that a long macro or comment
+// leaves (thousands of them) would overflow the stack.
+std::string squeezed(const std::string& text);
+
 }  // namespace trevix::testing
