@@ -70,6 +70,8 @@ const Treasons nothingIsTheBehaviour = {
 // above with its reason. The first group are bodies on one line in a header; the second, bodies
 // over several lines and bodies moved into a source file.
 const Treasons notYetRead = {
+    {"TvxSysBase::curveHandleDisplay", "read, not yet built: the system object is to answer its bend-handle mode, "
+                                       "which F6 toggles, so that the curve's handle symbols hide with their hits"},
     {"TlinkPart::copiedToClipboard", "not yet read"},
     {"TlinkPart::pasted", "not yet read"},
     {"TtextPart::copiedToClipboard", "not yet read"},
@@ -83,7 +85,6 @@ const Treasons notYetRead = {
     {"TfocWindows::printingDoc", "not yet read"},
     {"TconnectorEnds::isFixed", "not yet read"},
     {"TconnectorEnds::mergeFlag", "not yet read"},
-    {"TvxSysBase::curveHandleDisplay", "not yet read"},
     {"TvxAppFrame::closeSecondaryWindows", "not yet read"},
     {"TvxAppFrame::postPendingViewNotifications", "not yet read"},
     {"TvxLV::resized", "not yet read"},
