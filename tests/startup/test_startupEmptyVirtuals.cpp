@@ -62,6 +62,12 @@ const Treasons nothingIsTheBehaviour = {
      "no popup acts when it paints its selected item"},
     {"TbasicFuncPlot::formulaChanged",
      "a hook for the 3D formula plots: the 2D plots leave it, and a 3D surface drops its findings in its own setExtentLimit"},
+    {"TlinkPart::copiedToClipboard",
+     "an object that goes into the object clipboard tells its link, whose clipboard hook does nothing"},
+    {"TtextPart::copiedToClipboard",
+     "an object that goes into the object clipboard tells its link and its actions; its text has no step there"},
+    {"TvxLV::resized", "a list view's descendants may react to a resize; none of the system's lists does"},
+    {"TtextPart::hidesSeeMore", "no kind of text asks that the see-more marker of an exported page leave it"},
     {"Taction::prepareSlide",
      "the slide show action's own operations have no prepare step: its schedule is fixed when it joins the timer's list"},
 };
@@ -70,24 +76,27 @@ const Treasons nothingIsTheBehaviour = {
 // above with its reason. The first group are bodies on one line in a header; the second, bodies
 // over several lines and bodies moved into a source file.
 const Treasons notYetRead = {
-    {"TvxSysBase::curveHandleDisplay", "read, not yet built: the system object is to answer its bend-handle mode, "
-                                       "which F6 toggles, so that the curve's handle symbols hide with their hits"},
-    {"TlinkPart::copiedToClipboard", "not yet read"},
-    {"TlinkPart::pasted", "not yet read"},
-    {"TtextPart::copiedToClipboard", "not yet read"},
+    {"TlinkPart::pasted", "read, not yet built: a pasted object's doc link reconnects to its open target doc, and "
+                          "opens it when it is a library doc not yet open"},
+    {"TvxSysBase::curveHandleDisplay",
+     "read, not yet built: the system object is to answer its bend-handle mode, which F6 toggles; its one caller, "
+     "the point symbol's visibility, is not yet used by the free curve, which hides its handles through that mode"},
     {"TtextPart::pasted", "not yet read"},
-    {"TtextPart::hidesSeeMore", "not yet read"},
     {"TimagePart::setSecondFileName", "not yet read"},
     {"TfocView::flushViewMessage", "not yet read"},
     {"TfocWindow::forgetViewState", "not yet read"},
     {"TfocWindow::setHelpDocFlag", "not yet read"},
     {"TfocWindow::refreshViewMode", "not yet read"},
-    {"TfocWindows::printingDoc", "not yet read"},
-    {"TconnectorEnds::isFixed", "not yet read"},
-    {"TconnectorEnds::mergeFlag", "not yet read"},
-    {"TvxAppFrame::closeSecondaryWindows", "not yet read"},
-    {"TvxAppFrame::postPendingViewNotifications", "not yet read"},
-    {"TvxLV::resized", "not yet read"},
+    {"TfocWindows::printingDoc",
+     "read, not yet built: the doc being printed (in slide edit, the doc whose window is in print preview) carries view flag 0x20 meanwhile"},
+    {"TconnectorEnds::isFixed",
+     "read, not yet built: the connector keeps a fixed flag, and a fixed connector keeps its path when its objects move"},
+    {"TconnectorEnds::mergeFlag",
+     "read, not yet built: the connector keeps a merge flag, which empties the merge list when it refuses an end"},
+    {"TvxAppFrame::closeSecondaryWindows",
+     "read, not yet built: at the end the program closes the showing windows of slots 2 to 4, the library's remaining tool windows and the floating help window"},
+    {"TvxAppFrame::postPendingViewNotifications",
+     "read, not yet built: after each pass of the timer every master and note view that holds a pending item gets it posted, and the item is cleared"},
 };
 const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},
