@@ -14,14 +14,7 @@ namespace trevix::testing {
 
 namespace {
 
-struct Tblock {
-    enum Kind { file, ns, record, other } kind = file;
-    std::string name;  // a record's name, qualified by the records around it
-    std::string head;  // the text before the brace, white space squeezed
-    size_t open = 0, close = 0;
-    int parent = -1;
-    std::vector<int> children;
-};
+using Tblock = TcodeBlock;
 
 std::string lastComponent(const std::string& name) {
     const size_t cut = name.rfind("::");
@@ -32,43 +25,18 @@ std::vector<Tblock> blocksOf(const std::string& code) {
     static const std::regex nsHead(R"((^|[\s;}])(namespace(\s+[\w:]+)?|extern\s+"[^"]*")\s*$)");
     static const std::regex recordHead(R"((^|[\s;}:>])(class|struct|union)\s+(\w+)\s*(final\s*)?(:[^{]*)?$)");
     static const std::regex enumBefore(R"(\benum\s*$)");
-    std::vector<Tblock> blocks(1);
-    blocks[0].close = code.size();
-    std::vector<int> stack{0};
-    size_t headStart = 0;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '{') {
-            Tblock b;
-            b.open = i;
-            b.parent = stack.back();
-            b.head = squeezed(code.substr(headStart, i - headStart));
-            const Tblock& parent = blocks[size_t(b.parent)];
-            std::smatch m;
-            if (parent.kind != Tblock::other && std::regex_search(b.head, m, nsHead)) {
-                b.kind = Tblock::ns;
-            } else if (parent.kind != Tblock::other && std::regex_search(b.head, m, recordHead) &&
-                       !std::regex_search(std::string(m.prefix()) + m[1].str(), enumBefore)) {
-                b.kind = Tblock::record;
-                b.name = parent.kind == Tblock::record ? parent.name + "::" + m[3].str() : m[3].str();
-            } else {
-                b.kind = Tblock::other;
-            }
-            blocks[size_t(b.parent)].children.push_back(int(blocks.size()));
-            stack.push_back(int(blocks.size()));
-            blocks.push_back(b);
-            headStart = i + 1;
-        } else if (c == '}') {
-            if (stack.size() > 1) {
-                blocks[size_t(stack.back())].close = i;
-                stack.pop_back();
-            }
-            headStart = i + 1;
-        } else if (c == ';') {
-            headStart = i + 1;
+    return codeBlocks(code, [](Tblock& b, const Tblock& parent) {
+        std::smatch m;
+        if (parent.kind != Tblock::other && std::regex_search(b.head, m, nsHead)) {
+            b.kind = Tblock::ns;
+        } else if (parent.kind != Tblock::other && std::regex_search(b.head, m, recordHead) &&
+                   !std::regex_search(std::string(m.prefix()) + m[1].str(), enumBefore)) {
+            b.kind = Tblock::record;
+            b.name = parent.kind == Tblock::record ? parent.name + "::" + m[3].str() : m[3].str();
+        } else {
+            b.kind = Tblock::other;
         }
-    }
-    return blocks;
+    });
 }
 
 // The base classes of a record's head, by their last name component.
@@ -177,8 +145,8 @@ std::vector<std::string> ownStatements(const std::string& code, const std::vecto
                 current += code[i];
         }
     };
-    for (int child : b.children) {
-        const Tblock& c = blocks[size_t(child)];
+    for (size_t child : b.children) {
+        const Tblock& c = blocks[child];
         take(at, c.open);
         current.clear();  // the head of the inner block is read with the block
         at = c.close + 1;
@@ -335,8 +303,8 @@ std::vector<TemptyVirtual> emptyVirtualsOfSources(const std::vector<std::pair<st
                 }
             };
             for (const std::string& s : ownStatements(code, blocks, b)) declare(s, nullptr);
-            for (int child : b.children) {
-                const Tblock& c = blocks[size_t(child)];
+            for (size_t child : b.children) {
+                const Tblock& c = blocks[child];
                 if (c.kind == Tblock::other) declare(c.head, &c);
             }
         }

@@ -287,7 +287,9 @@ void use(Tbase& b, Tbase::Tinner& inner) {
     EXPECT_EQ(namesOf(found), (std::set<std::string>{"Tbase::plain", "Tbase::answer", "Tbase::other", "Tbase::text",
                                                      "Tbase::movedOut", "Tbase::withDefault", "Tbase::Tinner::size"}));
     for (const TemptyVirtual& f : found) {
-        if (f.name == "movedOut") EXPECT_EQ(f.file + ":" + std::to_string(f.line), "lib/base.cpp:4");
+        if (f.name == "movedOut") {
+            EXPECT_EQ(f.file + ":" + std::to_string(f.line), "lib/base.cpp:4");
+        }
     }
 }
 
