@@ -87,8 +87,6 @@ const Treasons notYetRead = {
     {"TfocWindow::forgetViewState", "not yet read"},
     {"TfocWindow::setHelpDocFlag", "not yet read"},
     {"TfocWindow::refreshViewMode", "not yet read"},
-    {"TfocWindows::printingDoc",
-     "read, not yet built: the doc being printed (in slide edit, the doc whose window is in print preview) carries view flag 0x20 meanwhile"},
     {"TconnectorEnds::isFixed",
      "read, not yet built: the connector keeps a fixed flag, and a fixed connector keeps its path when its objects move"},
     {"TconnectorEnds::mergeFlag",

@@ -149,6 +149,12 @@ TfocWindow* TvxWindows::windowOfSlot(int32_t slot, bool create) {
 
 bool TvxWindows::closingWindows() const { return done_ || (vx && vx->stopping); }
 
+const Tfocus* TvxWindows::printingDoc() const {
+    for (TfocWindow* w : forms_)
+        if (w && w->inPrintPreview()) return w->masterDoc();
+    return nullptr;
+}
+
 // ---- Window slots -----------------------------------------------------------------------------
 
 TfocWindow* TvxWindows::slotWindow(int32_t n) const {
