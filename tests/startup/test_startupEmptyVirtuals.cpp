@@ -68,6 +68,12 @@ const Treasons nothingIsTheBehaviour = {
      "an object that goes into the object clipboard tells its link and its actions; its text has no step there"},
     {"TvxLV::resized", "a list view's descendants may react to a resize; none of the system's lists does"},
     {"TtextPart::hidesSeeMore", "no kind of text asks that the see-more marker of an exported page leave it"},
+    {"TtextPart::pasted",
+     "an object's text has no step of its own after a paste: the object registers its text id and tells its link and actions"},
+    {"TconnectorEnds::isFixed",
+     "a connector keeps no fixed flag in its record: every connector with an automatic end is routed again when its objects move"},
+    {"TconnectorEnds::mergeFlag",
+     "asked only of a connector that refuses another's end at a merge point, and no connector refuses one"},
     {"Taction::prepareSlide",
      "the slide show action's own operations have no prepare step: its schedule is fixed when it joins the timer's list"},
 };
@@ -78,23 +84,16 @@ const Treasons nothingIsTheBehaviour = {
 const Treasons notYetRead = {
     {"TlinkPart::pasted", "read, not yet built: a pasted object's doc link reconnects to its open target doc, and "
                           "opens it when it is a library doc not yet open"},
-    {"TvxSysBase::curveHandleDisplay",
-     "read, not yet built: the system object is to answer its bend-handle mode, which F6 toggles; its one caller, "
-     "the point symbol's visibility, is not yet used by the free curve, which hides its handles through that mode"},
-    {"TtextPart::pasted", "not yet read"},
-    {"TimagePart::setSecondFileName", "not yet read"},
-    {"TfocView::flushViewMessage", "not yet read"},
-    {"TfocWindow::forgetViewState", "not yet read"},
-    {"TfocWindow::setHelpDocFlag", "not yet read"},
-    {"TfocWindow::refreshViewMode", "not yet read"},
-    {"TconnectorEnds::isFixed",
-     "read, not yet built: the connector keeps a fixed flag, and a fixed connector keeps its path when its objects move"},
-    {"TconnectorEnds::mergeFlag",
-     "read, not yet built: the connector keeps a merge flag, which empties the merge list when it refuses an end"},
     {"TvxAppFrame::closeSecondaryWindows",
      "read, not yet built: at the end the program closes the showing windows of slots 2 to 4, the library's remaining tool windows and the floating help window"},
     {"TvxAppFrame::postPendingViewNotifications",
      "read, not yet built: after each pass of the timer every master and note view that holds a pending item gets it posted, and the item is cleared"},
+    {"TimagePart::setSecondFileName", "not yet read"},
+    {"TfocView::flushViewMessage", "not yet read"},
+    {"TfocWindow::forgetViewState", "not yet read"},
+    {"TfocWindow::setHelpDocFlag",
+     "read: the doc window keeps no help-doc flag that anything reads (the help window is known by its slot); to go with its call"},
+    {"TfocWindow::refreshViewMode", "not yet read"},
 };
 const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},
