@@ -84,12 +84,7 @@ const Treasons nothingIsTheBehaviour = {
 const Treasons notYetRead = {
     {"TlinkPart::pasted", "read, not yet built: a pasted object's doc link reconnects to its open target doc, and "
                           "opens it when it is a library doc not yet open"},
-    {"TvxAppFrame::closeSecondaryWindows",
-     "read, not yet built: at the end the program closes the showing windows of slots 2 to 4, the library's remaining tool windows and the floating help window"},
-    {"TvxAppFrame::postPendingViewNotifications",
-     "read, not yet built: after each pass of the timer every master and note view that holds a pending item gets it posted, and the item is cleared"},
     {"TimagePart::setSecondFileName", "not yet read"},
-    {"TfocView::flushViewMessage", "not yet read"},
     {"TfocWindow::forgetViewState", "not yet read"},
     {"TfocWindow::setHelpDocFlag",
      "read: the doc window keeps no help-doc flag that anything reads (the help window is known by its slot); to go with its call"},
