@@ -74,6 +74,10 @@ const Treasons nothingIsTheBehaviour = {
      "a connector keeps no fixed flag in its record: every connector with an automatic end is routed again when its objects move"},
     {"TconnectorEnds::mergeFlag",
      "asked only of a connector that refuses another's end at a merge point, and no connector refuses one"},
+    {"TimagePart::setSecondFileName",
+     "the one request that makes a picture doc, the image import's, gives no second file name, and an image keeps none in its record"},
+    {"TfocWindow::setHelpDocFlag",
+     "the doc window keeps no help-doc flag: the help window is the window of the last slot, and its slot alone makes it one"},
     {"Taction::prepareSlide",
      "the slide show action's own operations have no prepare step: its schedule is fixed when it joins the timer's list"},
 };
@@ -84,11 +88,9 @@ const Treasons nothingIsTheBehaviour = {
 const Treasons notYetRead = {
     {"TlinkPart::pasted", "read, not yet built: a pasted object's doc link reconnects to its open target doc, and "
                           "opens it when it is a library doc not yet open"},
-    {"TimagePart::setSecondFileName", "not yet read"},
-    {"TfocWindow::forgetViewState", "not yet read"},
-    {"TfocWindow::setHelpDocFlag",
-     "read: the doc window keeps no help-doc flag that anything reads (the help window is known by its slot); to go with its call"},
-    {"TfocWindow::refreshViewMode", "not yet read"},
+    {"TfocWindow::forgetViewState",
+     "read, not yet built: a doc that leaves its window, unless the windows are shutting down, leaves the window's caption "
+     "cleared (unless positions are restored) and its main-text editor closed"},
 };
 const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},

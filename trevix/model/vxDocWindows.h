@@ -161,7 +161,6 @@ public:
     virtual void showEmbDocDialog() {}
     virtual void refreshLinksBar() {}
     virtual void refreshStatus() {}
-    virtual void refreshViewMode() {}
 };
 
 // The doc windows of the main window.

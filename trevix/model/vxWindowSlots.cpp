@@ -316,8 +316,4 @@ void TvxWindows::refreshAllStatus() {
     for (TfocWindow* w : forms_) w->refreshStatus();
 }
 
-void TvxWindows::refreshAllViewModes() {
-    for (TfocWindow* w : forms_) w->refreshViewMode();
-}
-
 }  // namespace trevix

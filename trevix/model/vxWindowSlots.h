@@ -136,7 +136,6 @@ public:
     // window shows the start doc.
     void releaseNewDocs();
     void refreshAllStatus();
-    void refreshAllViewModes();
 
     // ---- showing docs (vxDocShow.cpp)
     uint16_t showDoc(const std::string& path, TfocWindow* view, bool activate);
