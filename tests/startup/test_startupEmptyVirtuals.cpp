@@ -86,8 +86,6 @@ const Treasons nothingIsTheBehaviour = {
 // above with its reason. The first group are bodies on one line in a header; the second, bodies
 // over several lines and bodies moved into a source file.
 const Treasons notYetRead = {
-    {"TlinkPart::pasted", "read, not yet built: a pasted object's doc link reconnects to its open target doc, and "
-                          "opens it when it is a library doc not yet open"},
     {"TfocWindow::forgetViewState",
      "read, not yet built: a doc that leaves its window, unless the windows are shutting down, leaves the window's caption "
      "cleared (unless positions are restored) and its main-text editor closed"},

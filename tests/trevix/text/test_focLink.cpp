@@ -631,6 +631,43 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
     EXPECT_TRUE(listedBy(bPath, aId));
 }
 
+// A pasted copy of a linking item makes its new doc one of the docs that link to the target, also
+// when the target is not open.
+TEST_F(TlinkDoc, APastedLinkingItemListsItsNewDocAtItsTarget) {
+    startWithText();
+    Tfocus* target = adoptNewDoc();
+    target->materializeFile();
+    target->save();
+    const std::string targetId = target->id;
+    const std::string targetPath = target->filePath();
+    library().releaseDoc(target, false);
+    ASSERT_EQ(library().cachedDoc(targetPath), nullptr);
+    Tfocus* a = adoptNewDoc();
+    a->materializeFile();
+    Tbitem* item = Tbitem::createWithText("Plan").release();
+    a->addObject(item);
+    auto link = std::make_unique<TnFocLink>(item);
+    link->setDocTarget(targetId, false);
+    item->linkPart = std::move(link);
+    Tfocus* c = adoptNewDoc();
+    c->materializeFile();
+    const auto listed = [&](const std::string& id) {
+        bool notCached = false;
+        Tfocus* doc = library().getDocEx(targetPath, false, notCached);
+        EXPECT_NE(doc, nullptr);
+        int32_t index = -1;
+        const bool found = doc && doc->findUpLink(id, index);
+        if (notCached) library().releaseDoc(doc, false);
+        return found;
+    };
+    ASSERT_FALSE(listed(c->id));
+    item->copyToClipboard();
+    T2obj* pasted = c->paste();
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(dynamic_cast<TnFocLink*>(pasted->linkPart.get()), nullptr);
+    EXPECT_TRUE(listed(c->id));
+}
+
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
     struct Tcase {
         int kind;
