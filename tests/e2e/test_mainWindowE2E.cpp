@@ -507,6 +507,7 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
 // the program still ends when its main window closes, and one left open is freed with it.
 TEST(MainWindowE2E, SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd) {
     QPointer<TvxView> left;
+    bool leftClosed = false;
     bool outlived = false;
     runProgram([&](TvxView&) {
         // Ended only by this, the program outlived its main window.
@@ -525,7 +526,11 @@ TEST(MainWindowE2E, SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd) {
         windows->ensureWindow(Tvx::lastWindowSlot);
         left = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
         ASSERT_FALSE(left.isNull());
+        QObject::connect(left.data(), &QWidget::windowTitleChanged, [&](const QString& title) {
+            if (title == QStringLiteral("is closing")) leftClosed = true;
+        });
     });
+    EXPECT_TRUE(leftClosed) << "the window left open did not close at the end";
     EXPECT_FALSE(outlived) << "the program went on after its main window closed";
     EXPECT_TRUE(left.isNull()) << "the window left open is not freed at the end";
 }

@@ -9,17 +9,13 @@
 
 namespace trevix::testing {
 
-namespace {
-
-// The text without comments, string and character literals and preprocessor lines; what is left
-// out becomes spaces, so that positions stay.
-std::string codeOnly(const std::string& text) {
+std::string codeOnly(const std::string& text, bool keepDirectives) {
     std::string out = text;
     size_t i = 0;
     bool lineStart = true;
     while (i < out.size()) {
         const char c = out[i];
-        if (lineStart && c == '#') {
+        if (lineStart && c == '#' && !keepDirectives) {
             while (i < out.size() && out[i] != '\n') {
                 // A line continued with a backslash stays part of the directive.
                 if (out[i] == '\\' && i + 1 < out.size() && out[i + 1] == '\n') out[i++] = ' ';
@@ -65,14 +61,53 @@ std::string codeOnly(const std::string& text) {
     return out;
 }
 
-struct Tscope {
-    enum Kind { file, ns, record, other } kind = file;
-    std::string name;  // a record's name, qualified by the records around it
-    bool isStruct = false;
-    size_t open = 0;  // the brace's position (0 for the file)
-    size_t close = 0;  // the matching brace's position
-    std::vector<size_t> children;
-};
+std::string squeezed(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+std::vector<TcodeBlock> codeBlocks(const std::string& code,
+                                   const std::function<void(TcodeBlock& block, const TcodeBlock& parent)>& classify) {
+    std::vector<TcodeBlock> blocks(1);
+    blocks[0].kind = TcodeBlock::file;
+    blocks[0].close = code.size();
+    std::vector<size_t> stack{0};
+    size_t headStart = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '{') {
+            TcodeBlock b;
+            b.open = i;
+            b.parent = int(stack.back());
+            b.head = squeezed(code.substr(headStart, i - headStart));
+            classify(b, blocks[stack.back()]);
+            blocks[stack.back()].children.push_back(blocks.size());
+            stack.push_back(blocks.size());
+            blocks.push_back(std::move(b));
+            headStart = i + 1;
+        } else if (c == '}') {
+            if (stack.size() > 1) {
+                blocks[stack.back()].close = i;
+                stack.pop_back();
+            }
+            headStart = i + 1;
+        } else if (c == ';') {
+            headStart = i + 1;
+        }
+    }
+    return blocks;
+}
+
+namespace {
+
+using Tscope = TcodeBlock;
 
 // The text inside the scope with every inner block replaced by one ';'.
 std::string ownText(const std::string& code, const std::vector<Tscope>& scopes, const Tscope& s) {
@@ -95,21 +130,6 @@ std::string trim(const std::string& s) {
     if (a == std::string::npos) return {};
     const size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-// The text with each run of white space made one space. The library's regular expressions match
-// a repeat by recursion, a level for each character, so the blanks that a long macro or comment
-// leaves (thousands of them) would overflow the stack.
-std::string squeezed(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            out += c;
-        else if (out.empty() || out.back() != ' ')
-            out += ' ';
-    }
-    return out;
 }
 
 // The statements of a scope's own text: split at ';' with the access labels taken off.
@@ -200,45 +220,20 @@ std::vector<Tscope> scopesOf(const std::string& code) {
     static const std::regex nsHead(R"((^|[\s;}])(namespace(\s+[\w:]+)?|extern\s+"[^"]*")\s*$)");
     static const std::regex recordHead(R"(\b(struct|class)\s+(\w+)\b([^()=]*)$)");
     static const std::regex enumHead(R"(\benum\b)");
-    std::vector<Tscope> scopes(1);
-    scopes[0].kind = Tscope::file;
-    scopes[0].close = code.size();
-    std::vector<size_t> stack{0};
-    size_t headStart = 0;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '{') {
-            Tscope s;
-            s.open = i;
-            const std::string head = squeezed(code.substr(headStart, i - headStart));
-            std::smatch m;
-            const Tscope& parent = scopes[stack.back()];
-            const bool inOther = parent.kind == Tscope::other;
-            if (!inOther && std::regex_search(head, m, nsHead)) {
-                s.kind = Tscope::ns;
-            } else if (!inOther && std::regex_search(head, m, recordHead) && !std::regex_search(head, enumHead) &&
-                       m[3].str().find(';') == std::string::npos) {
-                s.kind = Tscope::record;
-                s.isStruct = m[1] == "struct";
-                s.name = parent.kind == Tscope::record ? parent.name + "::" + m[2].str() : m[2].str();
-            } else {
-                s.kind = Tscope::other;
-            }
-            scopes[stack.back()].children.push_back(scopes.size());
-            stack.push_back(scopes.size());
-            scopes.push_back(s);
-            headStart = i + 1;
-        } else if (c == '}') {
-            if (stack.size() > 1) {
-                scopes[stack.back()].close = i;
-                stack.pop_back();
-            }
-            headStart = i + 1;
-        } else if (c == ';') {
-            headStart = i + 1;
+    return codeBlocks(code, [](Tscope& s, const Tscope& parent) {
+        std::smatch m;
+        const bool inOther = parent.kind == Tscope::other;
+        if (!inOther && std::regex_search(s.head, m, nsHead)) {
+            s.kind = Tscope::ns;
+        } else if (!inOther && std::regex_search(s.head, m, recordHead) && !std::regex_search(s.head, enumHead) &&
+                   m[3].str().find(';') == std::string::npos) {
+            s.kind = Tscope::record;
+            s.isStruct = m[1] == "struct";
+            s.name = parent.kind == Tscope::record ? parent.name + "::" + m[2].str() : m[2].str();
+        } else {
+            s.kind = Tscope::other;
         }
-    }
-    return scopes;
+    });
 }
 
 // The record's own name relative to the scope of a statement: a nested record of the enclosing

@@ -21,6 +21,7 @@
 #include "trevix/canvas/ui/vxPrinters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -127,6 +128,25 @@ TEST(ProgramStart, TheAboutBoxAndANewEquationTellAMissingProgramFile) {
         QCoreApplication::processEvents();
         EXPECT_EQ(told, std::vector<std::string>{"Missing file: " + path});
         if (equation->down()) QTest::mouseClick(equation, Qt::LeftButton);
+    });
+}
+
+// While a window shows its print preview its doc is the one that prints: its view flags say so, and
+// they stop saying so when the preview ends.
+TEST(ProgramStart, ADocInThePrintPreviewIsThePrintingDoc) {
+    e2e::runProgram([](TvxView& window) {
+        Tfocus* doc = window.masterDoc();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->viewFlags() & TvxViewCfg::swPrinting, 0u);
+        const std::string pdf = QDir::tempPath().toStdString() + "/trevixPrintingDoc.pdf";
+        printer().setPrinter(u"Trevix PDF", u"PDF", std::make_shared<TdevMode>(), std::u16string(pdf.begin(), pdf.end()));
+        window.menuCommand(windowCmd::printPreview);
+        ASSERT_TRUE(window.inPrintPreview());
+        EXPECT_EQ(doc->viewFlags() & TvxViewCfg::swPrinting, TvxViewCfg::swPrinting);
+        window.endPrintPreview();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.inPrintPreview());
+        EXPECT_EQ(doc->viewFlags() & TvxViewCfg::swPrinting, 0u);
     });
 }
 

@@ -301,8 +301,10 @@ std::vector<Thook> installedHooks() {
         HOOK(mathMLRtfConverter(), "mathMLRtfConverter()"),
         HOOK(optionChooser(), "optionChooser()"),
         HOOK(pathFolderChooser(), "pathFolderChooser()"),
+        HOOK(pendingViewPoster(), "pendingViewPoster()"),
         HOOK(plainEditSymbolDialog(), "plainEditSymbolDialog()"),
         HOOK(rtfHookedReading(), "rtfHookedReading()"),
+        HOOK(secondaryWindowCloser(), "secondaryWindowCloser()"),
         HOOK(textViewerMaker(), "textViewerMaker()"),
     };
 }

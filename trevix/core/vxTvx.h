@@ -633,6 +633,8 @@ public:
     void setResampleFilter(uint8_t filter) { resampleFilter_ = filter < 4 ? filter : 4; }
     uint8_t glyphPlacement() const override { return glyphPlacement_; }
     void setGlyphPlacement(uint8_t placement) { glyphPlacement_ = placement; }
+    // The point symbols of a curve being edited follow the bend-handle mode that F6 toggles.
+    uint8_t curveHandleDisplay() const override { return bendHandleMode; }
 
     // ---- Document library: folders, paths and doc files ---------------------------------------
     // A library doc is addressed by its canonical path in library folder 1 and an embedded doc

@@ -168,7 +168,6 @@ public:
     virtual void showEmbDocDialog() = 0;
     virtual void refreshLinksBar() {}
     virtual void refreshStatus() {}
-    virtual void refreshViewMode() {}
 };
 
 // The doc windows of the main window.

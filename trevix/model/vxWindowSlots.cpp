@@ -148,6 +148,12 @@ TfocWindow* TvxWindows::windowOfSlot(int32_t slot, bool create) {
 
 bool TvxWindows::closingWindows() const { return done_ || (vx && vx->stopping); }
 
+const Tfocus* TvxWindows::printingDoc() const {
+    for (TfocWindow* w : forms_)
+        if (w && w->inPrintPreview()) return w->masterDoc();
+    return nullptr;
+}
+
 // ---- Window slots -----------------------------------------------------------------------------
 
 TfocWindow* TvxWindows::slotWindow(int32_t n) const {
@@ -306,10 +312,6 @@ void TvxWindows::stepNLine(TfocWindow& view, int32_t step) {
 
 void TvxWindows::refreshAllStatus() {
     for (TfocWindow* w : forms_) w->refreshStatus();
-}
-
-void TvxWindows::refreshAllViewModes() {
-    for (TfocWindow* w : forms_) w->refreshViewMode();
 }
 
 }  // namespace trevix

@@ -98,6 +98,8 @@ public:
     TfocWindow* windowAt(int32_t i) const override;
     TfocWindow* windowOfSlot(int32_t slot, bool create) override;
     bool closingWindows() const override;
+    // The doc of the window that is in its print preview: the doc that prints meanwhile.
+    const Tfocus* printingDoc() const override;
 
     // ---- window slots
     // The window of slot n (1..4); nullptr for another n or an empty slot.
@@ -134,7 +136,6 @@ public:
     // window shows the start doc.
     void releaseNewDocs();
     void refreshAllStatus();
-    void refreshAllViewModes();
 
     // ---- showing docs (vxDocShow.cpp)
     uint16_t showDoc(const std::string& path, TfocWindow* view, bool activate);

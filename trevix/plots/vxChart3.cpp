@@ -476,6 +476,8 @@ bool T3SurfPlot::styleFits(int32_t subPlot) {
            pen2 != 0 && pen2 != placeholderColor && pen->isVisible() && pen->color != placeholderColor && widthOk;
 }
 
+void T3SurfPlot::getStatusText(TUnicodeCharArray& text) const { text = rawStrToUnicodeChars(findingsText()); }
+
 std::string T3SurfPlot::findingsText() const {
     if (!report.valid) return {};
     tuvSurf s;

@@ -167,6 +167,8 @@ public:
     bool canRun() const { return true; }
     bool hasFindings() const { return report.valid; }
     std::string findingsText() const;
+    bool hasStatusText() const override { return hasFindings(); }
+    void getStatusText(TUnicodeCharArray& text) const override;
     void clearFindings() { report.valid = false; }
     // Line specifications of a sub-plot back to decimal with 40 lines.
     void resetCellLines(int32_t subPlot);

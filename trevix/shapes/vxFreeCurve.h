@@ -164,7 +164,7 @@ public:
     // A closed curve opens at a node: the points start there and end on it again.
     void becomeOpenCurveCmd(int32_t node);
 
-    // ---- drawing a new curve click by click, and point editing (modes of the free curve)
+    // ---- drawing a new curve click by click, and point editing: modes of the free curve
     bool isPointEditing() override { return mode == modePointEditing; }
     void onKindMode() override;
     void onBodyPress() override;

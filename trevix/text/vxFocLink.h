@@ -101,6 +101,9 @@ public:
     // none is needed (no target, the own doc); false when it could not be made now (no owner doc yet, the target not found, or
     // called while another back link loads its target doc).
     bool ensureBackLink();
+    // A pasted copy: the doc it now lives in joins the docs that link to the target, which is
+    // loaded for it when it is not open.
+    void pasted() override { ensureBackLink(); }
     // The target doc looked up: the kind follows the doc's kind, the owner's caption takes the
     // doc's title; a missing target captions "?" and is made again.
     void resolve();

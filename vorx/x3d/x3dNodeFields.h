@@ -85,9 +85,9 @@ protected:
 class TSFNode : public TX3DNodeValueField<TX3DSingleField> {
     X3D_FIELD_CLASS_BODY(TSFNode)
 public:
-    TSFNode* asSFNode() override { return this; }
     // Accepts any node; no owner node, no default.
     TSFNode(TX3DNode* parentNode, bool exposed, std::string name);
+    TSFNode* asSFNode() override { return this; }
     // The node given is the value and the default (so the field references it twice).
     TSFNode(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<TX3DNodeClass> allowedClasses,
             TX3DNode* value = nullptr);
@@ -147,8 +147,8 @@ private:
 class TMFNode : public TX3DNodeValueField<TX3DMultField> {
     X3D_FIELD_CLASS_BODY(TMFNode)
 public:
-    TMFNode* asMFNode() override { return this; }
     TMFNode(TX3DNode* parentNode, bool exposed, std::string name);
+    TMFNode* asMFNode() override { return this; }
     // The default is the empty list.
     TMFNode(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<TX3DNodeClass> allowedClasses);
     TMFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface);

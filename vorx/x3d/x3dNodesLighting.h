@@ -76,7 +76,7 @@ private:
     TMatrix4Single invertedTransform_ = identityMatrix4Single;
 };
 
-// What a light that projects along its direction field (fdDirection) answers: its direction, its
+// What a light that projects along its direction field, fdDirection, answers: its direction, its
 // own projection matrix and the view matrices of its projection vectors, its box distances and its
 // instance. It stands in the public part of the class.
 #define X3D_DIRECTED_LIGHT_ANSWERS \

@@ -809,8 +809,15 @@ TEST_F(Plots3D, RecordsKeepReportsAndRangesAndDamagedOnesRaise) {
     EXPECT_EQ(copy->ownBox[5], 3);
     EXPECT_TRUE(copy->hasFindings());
     EXPECT_NE(copy->findingsText().find("u: 0.25 ... 0.75"), std::string::npos) << copy->findingsText();
+    // The plot-source dialog's "Findings" button asks through the formula plots' base.
+    const TbasicFuncPlot& asked = *copy;
+    TUnicodeCharArray shown;
+    EXPECT_TRUE(asked.hasStatusText());
+    asked.getStatusText(shown);
+    EXPECT_NE(std::u16string(shown.begin(), shown.end()).find(u"u: 0.25 ... 0.75"), std::u16string::npos);
     copy->setExtentLimit(0, true, true, 4);
     EXPECT_FALSE(copy->hasFindings());
+    EXPECT_FALSE(asked.hasStatusText());
     EXPECT_EQ(copy->sampleRangeEnd(0), 6.2832);
 }
 

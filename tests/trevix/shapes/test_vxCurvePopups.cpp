@@ -181,12 +181,14 @@ TEST_F(TcurveInWindow, F6ShowsTheHandlesOfAllNodesOrOfTheSelectedOne) {
     EXPECT_EQ(hitAt(1300, -300), 4);
     pressF6();
     EXPECT_EQ(vx->bendHandleMode, 1);
+    EXPECT_EQ(vxSys().curveHandleDisplay(), 1);
     EXPECT_EQ(lastStatus(),
               "F6 toggles the visibility of green Bend-Handles:  Handles on red point, or Handles on all points");
     EXPECT_EQ(hitAt(1300, -300), -1);
     EXPECT_EQ(hitAt(300, 300), 1);
     pressF6();
     EXPECT_EQ(vx->bendHandleMode, 0);
+    EXPECT_EQ(vxSys().curveHandleDisplay(), 0);
     EXPECT_EQ(hitAt(1300, -300), 4);
 }
 

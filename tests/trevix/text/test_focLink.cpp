@@ -275,6 +275,16 @@ protected:
         installText();
         startTvx();
     }
+    // The doc stored at path lists the doc id among the docs that link to it.
+    bool listsLinkFrom(const std::string& path, const std::string& id) {
+        bool notCached = false;
+        Tfocus* doc = library().getDocEx(path, false, notCached);
+        EXPECT_NE(doc, nullptr);
+        int32_t index = -1;
+        const bool listed = doc && doc->findUpLink(id, index);
+        if (notCached) library().releaseDoc(doc, false);
+        return listed;
+    }
 };
 
 TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
@@ -588,15 +598,6 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
         link->setDocTarget(target, false);
         q->richText->invalidate(true);
     };
-    const auto listedBy = [&](const std::string& path, const std::string& id) {
-        bool notCached = false;
-        Tfocus* doc = library().getDocEx(path, false, notCached);
-        EXPECT_NE(doc, nullptr);
-        int32_t index = -1;
-        const bool listed = doc && doc->findUpLink(id, index);
-        if (notCached) library().releaseDoc(doc, false);
-        return listed;
-    };
 
     Tfocus* b = newFiledDoc();
     b->save();
@@ -608,18 +609,18 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
     Tfocus* a = newFiledDoc();
     const std::string aId = a->id;
     linkFromText(*a, bId);
-    EXPECT_TRUE(listedBy(bPath, aId));
+    EXPECT_TRUE(listsLinkFrom(bPath, aId));
 
     a->save();
     const std::string aPath = a->filePath();
     library().releaseDoc(a, false);
     ASSERT_EQ(library().cachedDoc(aPath), nullptr);
-    EXPECT_TRUE(listedBy(bPath, aId));
+    EXPECT_TRUE(listsLinkFrom(bPath, aId));
     {
         bool notCached = false;
         Tfocus* again = library().getDocEx(aPath, false, notCached);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(listedBy(bPath, aId));
+        EXPECT_TRUE(listsLinkFrom(bPath, aId));
         if (notCached) library().releaseDoc(again, false);
     }
 
@@ -627,8 +628,36 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
     const std::string cId = c->id;
     linkFromText(*c, bId);
     linkFromText(*c, bId);
-    EXPECT_TRUE(listedBy(bPath, cId));
-    EXPECT_TRUE(listedBy(bPath, aId));
+    EXPECT_TRUE(listsLinkFrom(bPath, cId));
+    EXPECT_TRUE(listsLinkFrom(bPath, aId));
+}
+
+// A pasted copy of a linking item makes its new doc one of the docs that link to the target, also
+// when the target is not open.
+TEST_F(TlinkDoc, APastedLinkingItemListsItsNewDocAtItsTarget) {
+    startWithText();
+    Tfocus* target = adoptNewDoc();
+    target->materializeFile();
+    target->save();
+    const std::string targetId = target->id;
+    const std::string targetPath = target->filePath();
+    library().releaseDoc(target, false);
+    ASSERT_EQ(library().cachedDoc(targetPath), nullptr);
+    Tfocus* a = adoptNewDoc();
+    a->materializeFile();
+    Tbitem* item = Tbitem::createWithText("Plan").release();
+    a->addObject(item);
+    auto link = std::make_unique<TnFocLink>(item);
+    link->setDocTarget(targetId, false);
+    item->linkPart = std::move(link);
+    Tfocus* c = adoptNewDoc();
+    c->materializeFile();
+    ASSERT_FALSE(listsLinkFrom(targetPath, c->id));
+    item->copyToClipboard();
+    T2obj* pasted = c->paste();
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(dynamic_cast<TnFocLink*>(pasted->linkPart.get()), nullptr);
+    EXPECT_TRUE(listsLinkFrom(targetPath, c->id));
 }
 
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {

@@ -151,6 +151,24 @@ TtextViewerMaker& textViewerMaker() {
     return maker;
 }
 
+TpendingViewPoster& pendingViewPoster() {
+    static TpendingViewPoster poster;
+    return poster;
+}
+
+TsecondaryWindowCloser& secondaryWindowCloser() {
+    static TsecondaryWindowCloser closer;
+    return closer;
+}
+
+void TvxQtAppFrame::closeSecondaryWindows() {
+    if (const TsecondaryWindowCloser& close = secondaryWindowCloser()) close();
+}
+
+void TvxQtAppFrame::postPendingViewNotifications() {
+    if (const TpendingViewPoster& post = pendingViewPoster()) post();
+}
+
 void TvxQtAppFrame::showTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
     if (textViewerMaker()) textViewerMaker()(lines, params);
 }

@@ -29,6 +29,14 @@ TmainWindowFactory& mainWindowFactory();
 // Opens the text viewer with the lines; the dialogs install it.
 using TtextViewerMaker = std::function<void(const std::vector<std::string>& lines, const TtextViewParams& params)>;
 TtextViewerMaker& textViewerMaker();
+// The doc views of every window post the items that the timer's actions collected for a repaint
+// to themselves; the views install it at start-up. Called on the timer thread after each pass.
+using TpendingViewPoster = std::function<void()>;
+TpendingViewPoster& pendingViewPoster();
+// At the end the showing windows of slots 2 to 4 close, and the floating help window closes and
+// is freed; the views install it at start-up.
+using TsecondaryWindowCloser = std::function<void()>;
+TsecondaryWindowCloser& secondaryWindowCloser();
 // Widens a message box so that the window manager can show its title whole beside the title
 // bar's icon and buttons (a two-button question is narrower than "Confirm — Trevix").
 void keepTitleWhole(QMessageBox& box);
@@ -83,6 +91,10 @@ public:
     std::unique_ptr<TvxLongActionDlg> createLongActionDlg() override;
     // Queued on the application object's event loop.
     void postToGuiThread(std::function<void()> task) override;
+    // Through the views' poster.
+    void postPendingViewNotifications() override;
+    // Through the views' closer.
+    void closeSecondaryWindows() override;
 
     // The placement of the main window, and its hints.
     TformPlacement mainWindowPlacement() const override;

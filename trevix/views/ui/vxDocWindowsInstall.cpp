@@ -11,6 +11,7 @@
 #include <string>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
@@ -18,6 +19,7 @@
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxBitImg.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxView.h"
@@ -150,6 +152,17 @@ void installDocWindows() {
     docLaunchers().openNLine = [](const std::string& path) {
         auto* window = dynamic_cast<TvxView*>(TvxWindows::current() ? TvxWindows::current()->currentView() : nullptr);
         if (window) openNLineFile(*window, extractName(path));
+    };
+    secondaryWindowCloser() = [] {
+        // The program is stopping: the windows close without their question.
+        if (TvxWindows* windows = TvxWindows::current())
+            for (int32_t n = 2; n <= Tvx::lastWindowSlot; ++n)
+                if (auto* window = dynamic_cast<QWidget*>(windows->slotWindow(n)); window && window->isVisible())
+                    window->close();
+        closeHelpWindow(nullptr);
+    };
+    pendingViewPoster() = [] {
+        if (TvxWindows* windows = TvxWindows::current()) windows->flushViewMessages();
     };
     mainWindowFactory() = []() -> std::unique_ptr<QWidget> {
         auto view = std::make_unique<TvxView>();

@@ -237,6 +237,13 @@ void TfocViewCtl::refreshAllLinks() {
     if (TfocViewUser1* u = viewUser()) u->refreshLinks(nullptr, nullptr);
 }
 
+void TfocViewCtl::flushViewMessage() {
+    TfocViewUser1* u = viewUser();
+    if (!u) return;
+    std::unique_ptr<Tobjs> queue = u->takeRepaintQueue();
+    if (queue && queue->count() > 0) QCoreApplication::postEvent(this, new TviewMessage(std::move(queue)));
+}
+
 void TfocViewCtl::releaseConnectorButton() {
     if (TfocViewUser1* u = viewUser()) u->releaseConnectorButton();
 }

@@ -170,6 +170,9 @@ public:
     void setDisplayOption(bool on) override;
     void refreshLinksTo(const std::string& docId, const TObject* except) override;
     void refreshAllLinks() override;
+    // The items that the timer's actions collected for a repaint go to the view in a posted
+    // message, and the view holds none afterwards (called on the timer thread).
+    void flushViewMessage() override;
     void releaseConnectorButton() override;
     void placementEnded(T2obj& obj) override;
     // Going back to the pre-doc and the tunnel steps run after the signal that asked for them.

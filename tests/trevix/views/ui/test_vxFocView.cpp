@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMouseEvent>
+#include <QObject>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -279,6 +281,37 @@ TEST_F(DocView, PostedMessagesDrawOnlyWhatNeedsIt) {
     EXPECT_EQ(freed, 1);
     { TviewMessage lost(viewMsgRepaintQueue, std::make_unique<Tcounted>(&freed)); }
     EXPECT_EQ(freed, 2);
+}
+
+// The items that the timer's actions collect for a repaint reach the view in one posted message
+// when the view flushes them; the view holds none afterwards, and with none it posts nothing.
+TEST_F(DocView, CollectedRepaintItemsArePostedWhenTheViewFlushes) {
+    // What the view is sent, as it arrives.
+    struct Tseen : QObject {
+        std::vector<int32_t> queues;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (auto* m = dynamic_cast<TviewMessage*>(event); m && m->message() == viewMsgRepaintQueue) {
+                std::unique_ptr<Tobjs> queue = m->takeQueue();
+                queues.push_back(queue ? queue->count() : -1);
+                if (queue) queue->clear();
+                return true;
+            }
+            return false;
+        }
+    } seen;
+    showDoc();
+    view->installEventFilter(&seen);
+    view->flushViewMessage();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.queues.empty());
+    user().queueRepaint(doc.placeholder.get());
+    user().queueRepaint(&recorder);
+    view->flushViewMessage();
+    EXPECT_EQ(user().takeRepaintQueue(), nullptr);
+    view->flushViewMessage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.queues, (std::vector<int32_t>{2}));
+    view->removeEventFilter(&seen);
 }
 
 TEST(DocViewShell, WithoutItsPartAViewIsAPlainScrollBox) {

@@ -1,0 +1,309 @@
+// No call of the program lands in a virtual default that does nothing where the class it has
+// should act: every virtual of the program's own headers whose body is empty (or only answers 0,
+// false, null or an empty value) that no class below it overrides and that the program calls is
+// listed here with the reason that doing nothing is that call's behaviour.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emptyVirtualScan.h"
+
+namespace trevix::testing {
+
+namespace {
+
+using Treasons = std::map<std::string, std::string>;
+
+// Hooks of the drawing module's interface for the programs that use it; the module itself does
+// nothing there, and the program takes no part in what they announce.
+const Treasons hooksForCallers = {
+    {"TqorTransform::fallen",
+     "told to a user of the module when the camera landed after a fall, with the height; the system walks no scene that reacts to it"},
+    {"TqorSceneManager::IgnoreInCollisions",
+     "the scene manager's answer for its users' items: none is left out of collisions unless a user says so"},
+    {"TqorSceneManager::PointerActivateFailed",
+     "told to a user of the scene manager when no item took a press; the module does nothing with it"},
+    {"TqorSceneManager::BoundViewpointHook",
+     "told to a user of the scene manager after the camera took a new bound viewpoint"},
+    {"TUIControl::ScaleChanged",
+     "a control of a user of the module that sizes by the scale answers it; the module's own controls do not"},
+    {"TUIControl::DrawOverChildren",
+     "a control of a user of the module that draws over its children; the module's own controls draw none"},
+    {"TUIControl::HasTooltip",
+     "a control of a user of the module that has a tooltip says so; the module's own controls have none"},
+    {"TqorWindow::CameraChangedWindowHook",
+     "told to a user of the module's window when its camera changed; the window itself does nothing with it"},
+};
+
+// Defaults whose nothing is the behaviour of every class the program has.
+const Treasons nothingIsTheBehaviour = {
+    {"TShapeRendererBase::afterRender",
+     "the generated texture coordinates are code of the shape's own program, which the shader drops at its reset before the next shape: there is no generation state to switch off"},
+    {"TqorSceneCore::viewJumped",
+     "acts only while occlusion queries are on, and the system never switches them on"},
+    {"TAbstractArraysGenerator::endCoordinates",
+     "no kind of arrays generator has a step after its coordinates"},
+    {"Twr::lengthLabelCheck",
+     "the connector's recalculation runs an empty hook after the second text placement, also for the distance connector"},
+    {"Taction::afterPutOnClipboard",
+     "no kind of action has a step after its put on the object clipboard"},
+    {"Taction::onStop",
+     "the slide show's action ends its show when it leaves the timer's list (onUnregistered), the doc-editor action has no stop step"},
+    {"TvxAppFrame::startedMaximised",
+     "a process on Linux gets no show command from what starts it; the stored placement alone says whether the window opens maximised"},
+    {"TdesktopClipboard::closePut",
+     "the toolkit's clipboard takes a put whole, so there is no open put to close"},
+    {"TvxSpinEdit::pasteBlocked",
+     "no number field blocks a paste beyond its read-only state"},
+    {"TvxPop::itemHighlighted",
+     "no popup acts when it paints its selected item"},
+    {"TbasicFuncPlot::formulaChanged",
+     "a hook for the 3D formula plots: the 2D plots leave it, and a 3D surface drops its findings in its own setExtentLimit"},
+    {"TlinkPart::copiedToClipboard",
+     "an object that goes into the object clipboard tells its link, whose clipboard hook does nothing"},
+    {"TtextPart::copiedToClipboard",
+     "an object that goes into the object clipboard tells its link and its actions; its text has no step there"},
+    {"TvxLV::resized", "a list view's descendants may react to a resize; none of the system's lists does"},
+    {"TtextPart::hidesSeeMore", "no kind of text asks that the see-more marker of an exported page leave it"},
+    {"TtextPart::pasted",
+     "an object's text has no step of its own after a paste: the object registers its text id and tells its link and actions"},
+    {"TconnectorEnds::isFixed",
+     "a connector keeps no fixed flag in its record: every connector with an automatic end is routed again when its objects move"},
+    {"TconnectorEnds::mergeFlag",
+     "asked only of a connector that refuses another's end at a merge point, and no connector refuses one"},
+    {"TimagePart::setSecondFileName",
+     "the one request that makes a picture doc, the image import's, gives no second file name, and an image keeps none in its record"},
+    {"TfocWindow::setHelpDocFlag",
+     "the doc window keeps no help-doc flag: the help window is the window of the last slot, and its slot alone makes it one"},
+    {"Taction::prepareSlide",
+     "the slide show action's own operations have no prepare step: its schedule is fixed when it joins the timer's list"},
+};
+
+// Found and not yet read: each is to be built in the class the program uses, or moved to a list
+// above with its reason. The first group are bodies on one line in a header; the second, bodies
+// over several lines and bodies moved into a source file.
+const Treasons notYetRead = {
+    {"TfocWindow::forgetViewState",
+     "read, not yet built: a doc that leaves its window, unless the windows are shutting down, leaves the window's caption "
+     "cleared (unless positions are restored) and its main-text editor closed"},
+};
+const Treasons notYetReadWider = {
+    {"TobjPart::translateLids", "not yet read"},
+    {"TtextPart::firstLinkRun", "not yet read"},
+    {"TtextPart::takeLinkOverText", "not yet read"},
+    {"TtextPart::mathML", "not yet read"},
+    {"TtextPart::collectUsedFiles", "not yet read"},
+    {"TfocWindow::chooseNotePaneLayout", "not yet read"},
+    {"Tdim::keepsStepInText", "not yet read"},
+    {"T2obj::initExtras", "not yet read"},
+    {"T2obj::needsStructureRelayout", "not yet read"},
+    {"T2obj::relayoutStructure", "not yet read"},
+    {"T2obj::zoomChanged", "not yet read"},
+    {"T2obj::takeAnimationSetting", "not yet read"},
+    {"T2obj::matchesKey", "not yet read"},
+    {"T2obj::initKindOwn", "not yet read"},
+    {"T2obj::copyKindOwn", "not yet read"},
+    {"T2obj::copyViewState", "not yet read"},
+    {"T2obj::applyBackgroundColor", "not yet read"},
+    {"T2obj::linkMarkFill", "not yet read"},
+    {"T2obj::toCDoc", "not yet read"},
+    {"T2obj::svgPreHook", "not yet read"},
+    {"TosTree::ownInset", "not yet read"},
+    {"TrevAction::absorb", "not yet read"},
+    {"DeviceContext::flush", "not yet read"},
+    {"TpiObject::call", "not yet read"},
+    {"TpiObject::traverse", "not yet read"},
+    {"TpiObject::init", "not yet read"},
+    {"TpiObject::nbInvert", "not yet read"},
+    {"TpiObject::nbLshift", "not yet read"},
+    {"TpiObject::nbRshift", "not yet read"},
+    {"TpiObject::nbAnd", "not yet read"},
+    {"TpiObject::nbXor", "not yet read"},
+    {"TpiObject::nbOr", "not yet read"},
+    {"TpiObject::nbInplaceLshift", "not yet read"},
+    {"TpiObject::nbInplaceRshift", "not yet read"},
+    {"TpiObject::nbInplaceAnd", "not yet read"},
+    {"TpiObject::nbInplaceXor", "not yet read"},
+    {"TpiObject::nbInplaceOr", "not yet read"},
+    {"TpiObject::sqAssItem", "not yet read"},
+    {"TpiObject::sqContains", "not yet read"},
+    {"TpiObject::sqInplaceConcat", "not yet read"},
+    {"TpiObject::sqInplaceRepeat", "not yet read"},
+    {"TpiObject::mpLength", "not yet read"},
+    {"TpiObject::mpAssSubscript", "not yet read"},
+    {"TXMLDocument::GetChildNodeClass", "not yet read"},
+    {"TTextHostImpl::TxShowScrollBar", "not yet read"},
+    {"TTextHostImpl::TxEnableScrollBar", "not yet read"},
+    {"TTextHostImpl::TxSetScrollRange", "not yet read"},
+    {"TTextHostImpl::TxSetScrollPos", "not yet read"},
+    {"TTextHostImpl::TxInvalidateRect", "not yet read"},
+    {"TTextHostImpl::TxViewChange", "not yet read"},
+    {"TTextHostImpl::TxCreateCaret", "not yet read"},
+    {"TTextHostImpl::TxShowCaret", "not yet read"},
+    {"TTextHostImpl::TxSetCaretPos", "not yet read"},
+    {"TTextHostImpl::TxSetTimer", "not yet read"},
+    {"TTextHostImpl::TxKillTimer", "not yet read"},
+    {"TTextHostImpl::TxScrollWindowEx", "not yet read"},
+    {"TTextHostImpl::TxSetCapture", "not yet read"},
+    {"TTextHostImpl::TxSetFocus", "not yet read"},
+    {"TTextHostImpl::TxSetCursor", "not yet read"},
+    {"TTextHostImpl::TxScreenToClient", "not yet read"},
+    {"TTextHostImpl::TxClientToScreen", "not yet read"},
+    {"TTextHostImpl::TxImmGetContext", "not yet read"},
+    {"TTextHostImpl::TxImmReleaseContext", "not yet read"},
+    {"TTextHostImpl::TxIsDoubleClickPending", "not yet read"},
+    {"TTextHostImpl::TxGetPalette", "not yet read"},
+    {"TTextHostImpl::TxSetCursor2", "not yet read"},
+    {"TTextHostImpl::TxFreeTextServicesNotification", "not yet read"},
+    {"TImageFormat::SaveToStream", "not yet read"},
+    {"TCSystemBase::localizeCS", "not yet read"},
+    {"TSL::retargetToHolder", "not yet read"},
+    {"TndObjs::itemAdded", "not yet read"},
+    {"Taction::containsText", "not yet read"},
+    {"TvxAppFrame::pickTexture", "not yet read"},
+    {"ThistoryHost::showsElsewhere", "not yet read"},
+    {"ThistoryHost::deleteDoc", "not yet read"},
+    {"ThistoryHost::isSubKest", "not yet read"},
+    {"ThistoryHost::viewOfSignal", "not yet read"},
+    {"ThistoryHost::viewState", "not yet read"},
+    {"TdesktopClipboard::close", "not yet read"},
+    {"TdataSrc::beginLayout", "not yet read"},
+    {"TdataSrc::endLayout", "not yet read"},
+    {"TInputListener::ResizeTo", "not yet read"},
+    {"TInputShortcut::changed", "not yet read"},
+};
+
+// Built in parallel work.
+const Treasons builtInParallelWork = {
+    {"TfocView::setDisplayOption", "built in parallel work"},
+    {"TfocView::openNoteWindow", "built in parallel work"},
+    {"TfocWindow::noteWindowOpen", "built in parallel work"},
+    {"TfocWindow::closeNoteWindow", "built in parallel work"},
+    {"TfocWindow::noteEditor", "built in parallel work"},
+    {"TfocWindow::noteEditorChanged", "built in parallel work"},
+    {"TfocWindow::refreshNotePane", "built in parallel work"},
+    {"TfocWindow::showEmbDocDialog", "built in parallel work"},
+    {"TtextPart::linkRefusalCode", "built in parallel work"},
+    {"TtextPart::isSingleFormula", "built in parallel work"},
+    {"TtextPart::labelMode", "built in parallel work"},
+    {"TtextPart::setLabelMode", "built in parallel work"},
+    {"TosGroup::editVisualProps", "built in parallel work"},
+};
+
+std::set<std::string> namesOf(const std::vector<TemptyVirtual>& found) {
+    std::set<std::string> out;
+    for (const TemptyVirtual& f : found) out.insert(f.qualified());
+    return out;
+}
+
+}  // namespace
+
+// The scan finds empty defaults in the header and moved into a source file, and leaves out what
+// a class below overrides (also through a macro), what nobody calls, what acts and what is pure.
+TEST(EmptyVirtuals, FindsTheDefaultsThatDoNothingAndAreCalled) {
+    const std::vector<std::pair<std::string, std::string>> sources = {
+        {"lib/base.h", R"(
+namespace trevix {
+class Tbase {
+public:
+    virtual ~Tbase() {}
+    virtual void plain() {}
+    virtual bool answer(int x) const { (void)x; return false; }  // "a comment { with braces"
+    virtual Tbase* other() { return nullptr; }
+    virtual std::string text() const { return {}; }
+    virtual void movedOut(int x);
+    virtual void movedOutActs();
+    virtual void overriddenBelow() {}
+    // A comment (with a parenthesis) before the override of a class below must not hide it.
+    virtual void overriddenDeepBelow() {}
+    virtual void overriddenByMacro() {}
+    virtual void neverCalled() {}
+    virtual void acts() { count_ = 1; }
+    virtual void pure() = 0;
+    virtual void withDefault(int x = 0) const;
+    struct Tinner {
+        virtual int size() const { return 0; }
+    };
+protected:
+    int count_ = 0;
+};
+#define LIGHT_ANSWERS \
+    void overriddenByMacro() override { count_ = 2; }
+}
+)"},
+        {"lib/base.cpp", R"(
+#include "base.h"
+namespace trevix {
+void Tbase::movedOut(int x) { (void)x; }
+void Tbase::movedOutActs() { count_ = 3; }
+void Tbase::withDefault(int x) const {}
+}
+)"},
+        {"lib/derived.h", R"(
+namespace trevix {
+class Tmiddle : public Tbase {
+public:
+    void overriddenBelow() override;
+};
+template <class T>
+class Tleaf final : public Tmiddle, private Tother<T> {
+    // (a parenthesis)
+    void overriddenDeepBelow() override { count_ = 4; }
+};
+class Tlight : public Tbase {
+    LIGHT_ANSWERS
+};
+}
+)"},
+        {"lib/user.cpp", R"(
+namespace trevix {
+void use(Tbase& b, Tbase::Tinner& inner) {
+    b.plain();
+    if (b.answer(1) || b.other() || !b.text().empty()) b.movedOut(2);
+    b.movedOutActs();
+    b.overriddenBelow();
+    b.overriddenDeepBelow();
+    b.overriddenByMacro();
+    b.acts();
+    b.pure();
+    auto f = [&b] { b.withDefault(); };
+    connect(&b, &Tbase::Tinner::size);
+}
+}
+)"},
+    };
+    const std::vector<TemptyVirtual> found = emptyVirtualsOfSources(sources);
+    EXPECT_EQ(namesOf(found), (std::set<std::string>{"Tbase::plain", "Tbase::answer", "Tbase::other", "Tbase::text",
+                                                     "Tbase::movedOut", "Tbase::withDefault", "Tbase::Tinner::size"}));
+    for (const TemptyVirtual& f : found) {
+        if (f.name == "movedOut") {
+            EXPECT_EQ(f.file + ":" + std::to_string(f.line), "lib/base.cpp:4");
+        }
+    }
+}
+
+TEST(EmptyVirtuals, EveryEmptyDefaultThatTheProgramCallsIsListed) {
+    const std::vector<TemptyVirtual> found = emptyVirtuals(TREVIX_SOURCE_DIR);
+    std::map<std::string, std::string> listed;
+    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &builtInParallelWork, &notYetRead, &notYetReadWider})
+        for (const auto& [name, reason] : *list) {
+            EXPECT_FALSE(listed.count(name)) << name << " is listed twice";
+            listed[name] = reason;
+        }
+    std::set<std::string> seen;
+    for (const TemptyVirtual& f : found) {
+        seen.insert(f.qualified());
+        EXPECT_TRUE(listed.count(f.qualified()))
+            << f.file << ":" << f.line << " " << f.qualified()
+            << " does nothing where the program calls it: build it in the class the program uses, or list it here "
+               "with the reason that doing nothing is right";
+    }
+    for (const auto& [name, reason] : listed)
+        EXPECT_TRUE(seen.count(name)) << name << " no longer has an empty default that the program calls: take it "
+                                             "out of the list";
+}
+
+}  // namespace trevix::testing
