@@ -94,7 +94,6 @@ const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},
     {"TtextPart::firstLinkRun", "not yet read"},
     {"TtextPart::takeLinkOverText", "not yet read"},
-    {"TtextPart::mathML", "not yet read"},
     {"TtextPart::collectUsedFiles", "not yet read"},
     {"TfocWindow::chooseNotePaneLayout", "not yet read"},
     {"Tdim::keepsStepInText", "not yet read"},
@@ -174,23 +173,6 @@ const Treasons notYetReadWider = {
     {"TdataSrc::endLayout", "not yet read"},
     {"TInputListener::ResizeTo", "not yet read"},
     {"TInputShortcut::changed", "not yet read"},
-};
-
-// Built in parallel work.
-const Treasons builtInParallelWork = {
-    {"TfocView::setDisplayOption", "built in parallel work"},
-    {"TfocView::openNoteWindow", "built in parallel work"},
-    {"TfocWindow::noteWindowOpen", "built in parallel work"},
-    {"TfocWindow::closeNoteWindow", "built in parallel work"},
-    {"TfocWindow::noteEditor", "built in parallel work"},
-    {"TfocWindow::noteEditorChanged", "built in parallel work"},
-    {"TfocWindow::refreshNotePane", "built in parallel work"},
-    {"TfocWindow::showEmbDocDialog", "built in parallel work"},
-    {"TtextPart::linkRefusalCode", "built in parallel work"},
-    {"TtextPart::isSingleFormula", "built in parallel work"},
-    {"TtextPart::labelMode", "built in parallel work"},
-    {"TtextPart::setLabelMode", "built in parallel work"},
-    {"TosGroup::editVisualProps", "built in parallel work"},
 };
 
 std::set<std::string> namesOf(const std::vector<TemptyVirtual>& found) {
@@ -288,7 +270,7 @@ void use(Tbase& b, Tbase::Tinner& inner) {
 TEST(EmptyVirtuals, EveryEmptyDefaultThatTheProgramCallsIsListed) {
     const std::vector<TemptyVirtual> found = emptyVirtuals(TREVIX_SOURCE_DIR);
     std::map<std::string, std::string> listed;
-    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &builtInParallelWork, &notYetRead, &notYetReadWider})
+    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &notYetRead, &notYetReadWider})
         for (const auto& [name, reason] : *list) {
             EXPECT_FALSE(listed.count(name)) << name << " is listed twice";
             listed[name] = reason;

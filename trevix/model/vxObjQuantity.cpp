@@ -234,10 +234,9 @@ void T2obj::onModes94to107() {
             return;
         case modeQSelectedPressed:
             if (s.pointerAction == TSL::paMove) return qDragStep();
-            if (s.pointerAction == TSL::paLeftUp) {
-                if (qIsFormula()) return selectQ();
-                return editQ(s, true, false);
-            }
+            // A second press on a selected equation opens its editor as on any text, so that a
+            // double click on an equation opens the equation dialog.
+            if (s.pointerAction == TSL::paLeftUp) return editQ(s, true, false);
             return;
         case modeQSelected: break;
         default: return;  // 94: the quantity's editor takes the signals
