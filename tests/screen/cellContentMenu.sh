@@ -7,15 +7,11 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barY=14 tableX=312
-canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 440; }
+barY=14
 
 app_start || screen_end
 empty="$(shot empty)"
-drop_at $tableX 300 200
-tablePic="$(shot table)"
-read -r tableL tableT tableW tableH n <<<"$(canvas_change "$empty" "$tablePic")"
-expect "the table drops where clicked ($tableL,$tableT ${tableW}x$tableH)" '[ "${n:-0}" -gt 30 ]'
+drop_table 300 200
 # The cells of the two rows in the first column.
 cellX=$((tableL + tableW / 4)) topY=$((tableT + tableH * 5 / 12)) lowY=$((tableT + tableH * 3 / 4))
 

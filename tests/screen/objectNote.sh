@@ -5,17 +5,9 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barGrey="239 239 239"  # the splitters' face
-# The row of the splitter between the doc and the note panel, at the canvas's middle column.
-stacked_bar() {
-    local y
-    for ((y = APP_Y + 60; y < APP_Y + APP_H - 60; y++)); do
-        [ "$("$SCREEN_JUDGE" colour "$1" $((APP_X + 600)) $y)" = "$barGrey" ] && { echo $y; return; }
-    done
-}
 
 app_start || screen_end
-bar="$(stacked_bar "$(shot start)")"
+bar="$(note_splitter_row "$(shot start)")"
 expect "the note panel stands below the doc (splitter at ${bar:-none})" '[ -n "$bar" ]'
 [ -n "$bar" ] || screen_end
 # The note text box: the right part of the note panel.

@@ -32,6 +32,10 @@
 #   put X Y TEXT                  a new item with TEXT where X Y (screen coordinates) was clicked
 #   menu_closed  gone ID WHAT     wait until the popup / the window ID has gone
 #   changed_in BEFORE AFTER X Y W H   the changed ink in a box: "X Y W H N"
+#   canvas_change BEFORE AFTER    the same in the doc's canvas
+#   note_splitter_row PICTURE     the row of the splitter above the note panel (empty: none)
+#   drop_table X Y                a table from the tool bar dropped at X Y of the canvas, on the
+#                                 canvas pictured in $empty; sets tablePic tableL tableT tableW tableH
 #   doc_file                      the session's doc file
 #   chart_doc_session             a first session leaving a saved doc that then gets a chart
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
@@ -311,6 +315,19 @@ gone() { wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \"" || scree
 # Usage: changed_in BEFORE AFTER X Y W H
 changed_in() { "$SCREEN_JUDGE" changed "$@"; }
 
+# The changed ink of the doc's canvas between two pictures: "X Y W H N".
+canvas_change() { changed_in "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 440; }
+
+# The splitters' face, and the row of the stacked splitter between the doc and the note panel in
+# the picture, found at the canvas's middle column; empty when there is none.
+splitterFace="239 239 239"
+note_splitter_row() {
+    local y
+    for ((y = APP_Y + 60; y < APP_Y + APP_H - 60; y++)); do
+        [ "$("$SCREEN_JUDGE" colour "$1" $((APP_X + 600)) $y)" = "$splitterFace" ] && { echo $y; return; }
+    done
+}
+
 # The doc of the session: the one file the program keeps docs in (the first found).
 doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
 
@@ -352,6 +369,14 @@ drop_at() {
     xdotool mousemove --sync "$x" "$y"
     click "$x" "$y"
     away
+}
+
+# Usage: drop_table X Y (canvas coordinates), with $empty the picture of the canvas before.
+drop_table() {
+    drop_at 312 "$1" "$2"
+    tablePic="$(shot table)"
+    read -r tableL tableT tableW tableH n <<<"$(canvas_change "$empty" "$tablePic")"
+    expect "the table drops where clicked ($tableL,$tableT ${tableW}x$tableH)" '[ "${n:-0}" -gt 30 ]'
 }
 
 # The same for a session's first new object, whose first paint may come late: the pointer moves

@@ -6,8 +6,7 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barY=14 tableX=312
-canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 440; }
+barY=14
 subTabX=172 tabY=25 fillX=82 fillY=107 rbnX=193 rbnY=105
 # In the decoration dialog (EX EY): the ribbon's width list and the page below it.
 widthX=59 widthY=57
@@ -38,10 +37,7 @@ open_table_dialog() {
 
 app_start || screen_end
 empty="$(shot empty)"
-drop_at $tableX 300 200
-tablePic="$(shot table)"
-read -r tableL tableT tableW tableH n <<<"$(canvas_change "$empty" "$tablePic")"
-expect "the table drops where clicked ($tableL,$tableT ${tableW}x$tableH)" '[ "${n:-0}" -gt 30 ]'
+drop_table 300 200
 open_table_dialog first
 TABLE_ID=$DIALOG_ID
 click $((DX + subTabX)) $((DY + tabY))
