@@ -254,8 +254,6 @@ public:
     virtual void appendPastedFormula(const TMTInfo& info) = 0;
     // The pasted text is complete: the blanks at its start and end go, and it is measured again.
     virtual void finishPastedText() = 0;
-    // The text is one line that holds nothing but one formula.
-    virtual bool holdsOneFormula() const = 0;
     // A plain value becomes rich text that shows it (the text mode becomes 1).
     virtual void toRichText() { setTextMode(1); }
     // Applies a font signal to the whole text; true when it changed the layout.

@@ -577,7 +577,7 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
             if (e.code == TimportEvent::textRun) {
                 if (s.textItem && s.textItem->quantity) s.textItem->quantity->appendPastedRun(e.text, e.font, e.link);
             } else if (e.code == TimportEvent::picture) {
-                if (s.textItem && s.textItem->quantity && s.textItem->quantity->holdsOneFormula()) {
+                if (s.textItem && s.textItem->quantity && s.textItem->quantity->isSingleFormula()) {
                     // The formula's picture: the formula draws itself and is measured again.
                     s.textItem->quantity->invalidateText(true);
                     s.textItem->quantity->updateSize();
@@ -624,7 +624,7 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
 
 void TCSystem::finishPastedText(TpsState& s) {
     // A formula alone keeps its own measure.
-    if (s.textItem && s.textItem->quantity && !s.textItem->quantity->holdsOneFormula())
+    if (s.textItem && s.textItem->quantity && !s.textItem->quantity->isSingleFormula())
         s.textItem->quantity->finishPastedText();
     if (s.textItem) s.anchor = s.textItem;
 }

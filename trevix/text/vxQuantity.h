@@ -84,7 +84,7 @@ public:
     bool hitTest(TSL& signal) override;
     bool hasOneFormulaLine() override;
     // The text is one line that holds nothing but one formula run (an equation item's text).
-    bool holdsOneFormula() const override;
+    bool holdsOneFormula() const;
     void editOneFormula(TSL* signal) override;
     void insertNewFormula() override;
     void appendPastedRun(const std::u16string& text, const TvxFont* style, const std::u16string& link) override;

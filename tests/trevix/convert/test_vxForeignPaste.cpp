@@ -139,7 +139,7 @@ TEST_F(TforeignPaste, MathMLBecomesAFormulaItem) {
         return;
     }
     ASSERT_NE(textOf(item), nullptr);
-    EXPECT_TRUE(textOf(item)->holdsOneFormula());
+    EXPECT_TRUE(textOf(item)->isSingleFormula());
 }
 
 // Pasted RTF keeps each run's style and its link, and the blanks between the runs.

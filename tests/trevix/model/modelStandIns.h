@@ -51,7 +51,6 @@ public:
     void appendPastedRun(const std::u16string& t, const TvxFont*, const std::u16string&) override { text += t; }
     void appendPastedFormula(const TMTInfo&) override { text += u' '; }
     void finishPastedText() override {}
-    bool holdsOneFormula() const override { return false; }
     // The box keeps the size a test gives it; the first line's ascent is 0.8 of the font size.
     void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + firstAscent()); }
     double firstAscent() const override { return 0.8 * fontSize(); }
