@@ -754,6 +754,30 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
     drawCells(canvas);
 }
 
+TcoRect TosGrid::captionTextBox() {
+    if (!quantity) return TcoRect{};
+    TcoRect b = quantity->boundsRect();
+    const double p = facePenWidth();
+    const double mm = TvxSysBase::unitsPerMm;
+    const double first = markerBox() ? std::min(markerBox()->left, quantity->left) : quantity->left;
+    const double rowLeft = captionRowRect().left + 1.1 * p;
+    b.left = std::clamp(first - mm, std::min(rowLeft, quantity->left), quantity->left);
+    b.right = std::clamp(right() - 1.1 * p, quantity->right(), quantity->right() + mm);
+    b.valid = true;
+    return b;
+}
+
+void TosGrid::drawQ(TvxCanvas& canvas) {
+    if (qVisible() && captionFace->isVisible()) {
+        TcoRect b = captionTextBox();
+        if (!captionFace->pen->isVisible()) canvas.snapRectToPixels(b, b, 0);
+        canvas.setFaceForRect(*captionFace, b, false);
+        const double r = 1.2 * TvxSysBase::unitsPerMm;
+        canvas.drawRoundRectXY(b, r, r);
+    }
+    TcaptionedTree::drawQ(canvas);
+}
+
 void TosGrid::svgExport(TvxFile& f) {
     if (!vxSys().svgWriter()) return;
     // The background effect's filter group holds the whole table.

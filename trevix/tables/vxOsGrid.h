@@ -132,6 +132,12 @@ public:
     // box's top-left corner without caption. The row inset for its fill, or for its frame.
     TcoRect captionRowRect() const;
     TcoRect captionRowBox(bool forFrame) const;
+    // The rectangle of the caption face behind the caption text: the text's box widened by up
+    // to a millimetre on each side (on the left to before the list marker), within the caption
+    // row.
+    TcoRect captionTextBox();
+    // The caption face, when it shows, then the caption text.
+    void drawQ(TvxCanvas& canvas) override;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;

@@ -688,3 +688,44 @@ TEST_F(TgridExport, TheEffectOutlineFollowsCaptionAndSubItems) {
 }
 
 }  // namespace
+
+namespace trevix::testing {
+
+namespace {
+
+// The colour drawn 0.6 mm left of the caption text, halfway down its box, 10 units a pixel.
+Tcolor32 besideTheCaption(TosGrid& t) {
+    t.recalc();
+    const TcoRect b = t.boundsRect();
+    constexpr double upp = 10;
+    const int32_t w = int32_t(std::ceil((b.right - b.left + 400) / upp)), h = int32_t(std::ceil((b.top - b.bottom + 400) / upp));
+    TsmallWinDib dib;
+    dib.mapWorldRect(TcoRect{b.left - 200, b.top + 200, b.left - 200 + w * upp, b.top + 200 - h * upp, true}, w, h);
+    dib.clear(0xFFFFFFFF);
+    t.drawBody(dib);
+    const TcoRect q = t.quantity->boundsRect();
+    const double x = q.left - 0.6 * TvxSysBase::unitsPerMm, y = (q.top + q.bottom) / 2;
+    return *dib.pixelAddr(int32_t((x - (b.left - 200)) / upp), int32_t((b.top + 200 - y) / upp));
+}
+
+}  // namespace
+
+// The caption face lies behind the caption text, a little wider than the text, over the caption
+// row; a face without fill or pen, or a hidden caption, shows none.
+TEST_F(TgridExport, TheCaptionFaceLiesBehindTheCaptionText) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2, u"Prices");
+    t->captionFace->fill->setNone();
+    t->captionFace->pen->setNone();
+    const Tcolor32 without = besideTheCaption(*t);
+    t->captionFace->fill->setColor(0xFFFFD040);
+    t->boxChanged = 1;
+    EXPECT_EQ(besideTheCaption(*t), 0xFFFFD040u);
+    t->quantity->setShown(false);
+    t->boxChanged = 1;
+    t->recalc();
+    EXPECT_NE(without, 0xFFFFD040u);
+    EXPECT_NE(besideTheCaption(*t), 0xFFFFD040u) << "a hidden caption shows no face";
+}
+
+}  // namespace trevix::testing

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
 #include "trevix/dialogs/ui/vxFramePages.h"
@@ -28,6 +29,7 @@
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -71,8 +73,11 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TpagedDlg(parent, "gridPropsDlg"
     capL->addWidget(frameRowOf(captionTS, {topBackPenGrpBox, topBackFillGrpBox}));
     QGrpBox = titledGroupBox(captionTS, "Text");
     QVisibleChkBox = captionedCheckBox(QGrpBox, "Visible");
-    (new QVBoxLayout(QGrpBox))->addWidget(QVisibleChkBox);
-    capL->addWidget(QGrpBox);
+    QbackColorLbl = captionLabel(QGrpBox, "Back");
+    QbackColorBtn = new TvxColorBtn(QGrpBox);
+    setRowOf(QGrpBox, {QVisibleChkBox, QbackColorLbl, QbackColorBtn, nullptr});
+    captionHelpBtn = new TvxHelpBtn(captionTS);
+    capL->addWidget(frameRowOf(captionTS, {QGrpBox, captionHelpBtn}));
     capL->addStretch();
     pages->addTab(captionTS, "Caption");
 
@@ -146,6 +151,10 @@ void TgridPropsDlg::setEvents() {
         grid_->changed();
         refreshView();
     });
+    frameOnColor(QbackColorBtn, [this](uint32_t c) {
+        frameFillColor(*grid_->captionFace->fill, c);
+        refreshView();
+    });
     connect(posmaBtn, &QPushButton::clicked, this, [this] { grid_->listMarkerDialog(); });
     borderWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyOutlineWidth(); };
     borderSpWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyPaddingWidth(); };
@@ -205,9 +214,14 @@ void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
     TstyleOptions penOptions;
     grid_->facePenOptions(penOptions);
-    topBackPenFrame->setPen(grid_->captionFace->pen.get(), penOptions);
+    // The caption bar is drawn with the table's face; the caption face lies behind the caption
+    // text alone.
+    topBackPenFrame->setPen(grid_->tableFace->pen.get(), penOptions);
     // The caption bar offers a colour, a texture or a linear gradient.
-    topBackFillFrame->setFill(grid_->captionFace->fill.get(), TfillStyleFrame::penFillKinds);
+    topBackFillFrame->setFill(grid_->tableFace->fill.get(), TfillStyleFrame::penFillKinds);
+    captionHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(captionTS)));
+    captionHelpBtn->clearHelpText();
+    captionHelpBtn->addHelpText(142);
     refreshCaptionTab(nullptr);
     refreshGridTab();
     subsFrame->bind(grid_);
@@ -227,6 +241,8 @@ void TgridPropsDlg::refreshCaptionTab(QObject* sender) {
         topBackFillFrame->updateControls();
     }
     QVisibleChkBox->setCheckedSilently(grid_->qVisible());
+    const TfillStyle& back = *grid_->captionFace->fill;
+    frameShowColor(QbackColorBtn, back.isVisible() ? back.color : 0, true);
 }
 
 void TgridPropsDlg::refreshGridTab() {

@@ -15,6 +15,8 @@ class TvxColorBtn;
 class TvxComboBox;
 class TvxDropDown;
 class TvxGroupBox;
+class TvxHelpBtn;
+class TvxLabel;
 class TvxSpacedBtn;
 class TpenStyleFrame;
 class TfillStyleFrame;
@@ -48,7 +50,9 @@ public:
     TfillStyleFrame* topBackFillFrame = nullptr;
     TvxGroupBox* QGrpBox = nullptr;
     TvxCheckBox* QVisibleChkBox = nullptr;
+    TvxLabel* QbackColorLbl = nullptr;
     TvxColorBtn* QbackColorBtn = nullptr;
+    TvxHelpBtn* captionHelpBtn = nullptr;
     TvxComboBox* borderWCBox = nullptr;
     TvxColorBtn* borderColorBtn = nullptr;
     TvxComboBox* borderSpWCBox = nullptr;

@@ -111,11 +111,33 @@ TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
         EXPECT_FALSE(d.topBackPenGrpBox->isHidden());
         // The caption bar's fill, chosen in its frame, is the table's at once.
         framePickColor(d.topBackFillFrame->colorBtn, 0xFF336699);
-        EXPECT_TRUE(table->captionFace->fill->isSolidColor(0xFF336699));
+        EXPECT_TRUE(table->tableFace->fill->isSolidColor(0xFF336699));
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Table/Visual Properties");
     expectOneStepBackRestores();
+}
+
+// "Back" gives the caption text a background of its own, "no colour" takes it away; the caption
+// bar keeps the table's face. One step back restores.
+TEST_F(TgridPropsDlgTest, TheCaptionTextsBack) {
+    const std::unique_ptr<TfillStyle> barFill = table->tableFace->fill->clone();
+    doc->save();
+    work([&](TgridPropsDlg& d) {
+        EXPECT_EQ(d.QbackColorLbl->text().toStdString(), "Back");
+        EXPECT_TRUE(d.QbackColorBtn->user1()->noColorAllowed);
+        EXPECT_EQ(frameColorOf(d.QbackColorBtn), 0xFFFFFFFFu) << "a new caption stands on white";
+        framePickColor(d.QbackColorBtn, 0xFFFFEE88);
+        EXPECT_TRUE(table->captionFace->fill->isSolidColor(0xFFFFEE88));
+        EXPECT_TRUE(table->tableFace->fill->equals(barFill.get())) << "the caption bar keeps its fill";
+        EXPECT_EQ(d.captionHelpBtn->helpTitle().toStdString(), "Caption");
+    });
+    expectOneStepBackRestores();
+    work([&](TgridPropsDlg& d) {
+        framePickColor(d.QbackColorBtn, 0xFF102030);
+        framePickColor(d.QbackColorBtn, 0);
+        EXPECT_FALSE(table->captionFace->fill->isVisible());
+    });
 }
 
 // The effect a table opens with picks its entry: a shadow straight down is "Drop Shadow B", any
@@ -209,7 +231,7 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
     doc->save();
     work([&](TgridPropsDlg& d) {
         TpenStyleFrame& pf = *d.topBackPenFrame;
-        TpenStyle& pen = *table->captionFace->pen;
+        TpenStyle& pen = *table->tableFace->pen;
         // Every pen kind, a pen painting with a fill, and "..." for the pen dialog once there is
         // a pen to edit.
         EXPECT_EQ(pf.options().owner, table);
@@ -232,7 +254,7 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
         EXPECT_DOUBLE_EQ(double(pf.wEd->Value()), 2);
 
         TfillStyleFrame& ff = *d.topBackFillFrame;
-        TfillStyle& fill = *table->captionFace->fill;
+        TfillStyle& fill = *table->tableFace->fill;
         QStringList kinds;
         for (int i = 0; i < ff.typeCBox->count(); ++i) kinds << ff.typeCBox->itemText(i);
         EXPECT_EQ(kinds, QStringList({"Color", "Texture", "Linear Gradient"}));
