@@ -22,10 +22,12 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -97,6 +99,17 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     for (int i = 1; i <= 10; ++i) cornerSizeBox->addItem("Corner Size: " + QString::number(i));
     auto* backPenGrp = framedGroup(backPage, "Back Pen", backPenFrame);
     auto* backFillGrp = framedGroup(backPage, "Back Fill", backFillFrame);
+    objColorGrpBox = titledGroupBox(backFillGrp, "Object color:");
+    spreadCBox = dropDownList(objColorGrpBox, {"Spread allowed", "Never spread"});
+    changeColorBtn = captionedButton(objColorGrpBox, "Change color");
+    objColorBtn = new TvxColorBtn(objColorGrpBox);
+    objColorHelpBtn = new TvxHelpBtn(objColorGrpBox);
+    auto* objColorL = new QGridLayout(objColorGrpBox);
+    objColorL->addWidget(spreadCBox, 0, 0, 2, 1);
+    objColorL->addWidget(changeColorBtn, 0, 1);
+    objColorL->addWidget(objColorBtn, 1, 1);
+    objColorL->addWidget(objColorHelpBtn, 0, 2, 2, 1);
+    backFillGrp->layout()->addWidget(objColorGrpBox);
     backEdgeFrame = new TLitEdgeFrame(backPage);
     setRowOf(backPage, {backShapeBox, cornerSizeBox, backPenGrp, backFillGrp, backEdgeFrame});
     pages->addTab(backPage, "Cell Back");
@@ -140,6 +153,17 @@ void TcellPropsDlg::setEvents() {
     TvxCloseDlg::setEvents();
     backPenFrame->setOnAnyChange([this](auto*) { carryPen(); });
     backFillFrame->setOnAnyChange([this](auto*) { carryFill(); });
+    spreadCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || i > 1) return;
+        work_->flags = uint8_t(i == 1 ? work_->flags | TosGridCell::flagNeverSpread
+                                      : work_->flags & ~TosGridCell::flagNeverSpread);
+        carrySpread();
+    };
+    // "Change color" offers the colour button's choice; the colour goes to the object alone.
+    connect(changeColorBtn, &QPushButton::clicked, this, [this] {
+        if (auto* u = objColorBtn->user1()) u->click();
+    });
+    frameOnColor(objColorBtn, [this](uint32_t c) { carryObjectColor(c); });
     for (uint8_t s = 0; s < 4; ++s) {
         borderKindBox[s]->onIndexChosen = [this, s](TvxComboBox*, int i) {
             if (i < 0 || i > 3) return;
@@ -209,8 +233,12 @@ void TcellPropsDlg::bind(TosGrid& table, TosGridCell* cell, bool everySelected) 
     for (uint8_t s = 0; s < 4; ++s) fillBorderSide(s);
     fillMargin();
     fillBack();
+    fillObjectColor();
     fillPads();
     fillPosition();
+    objColorHelpBtn->setHelpTitle(objColorGrpBox->title());
+    objColorHelpBtn->clearHelpText();
+    objColorHelpBtn->addHelpText(52);
 }
 
 void TcellPropsDlg::fillBorderSide(uint8_t s) {
@@ -242,6 +270,16 @@ void TcellPropsDlg::fillBack() {
     backShapeBox->setCurrentIndex(rounded ? 1 : 0);
     cornerSizeBox->setVisible(rounded);
     if (rounded) cornerSizeBox->setCurrentIndex(std::clamp(int(std::lround((work_->radius - 75) / 75)), 0, 9));
+}
+
+void TcellPropsDlg::fillObjectColor() {
+    const bool hasObject = everySelected_ ? table_->selectedCellHoldsObject() : cell_ && cell_->contentObj();
+    objColorGrpBox->setVisible(hasObject);
+    spreadCBox->setCurrentIndex((work_->flags & TosGridCell::flagNeverSpread) ? 1 : 0);
+    // The colour the object shows: the face fill of the item in the (current) cell.
+    const Tbitem* item = cell_ ? cell_->contentItem() : nullptr;
+    const TfillStyle* fill = item && item->face ? item->face->fill.get() : nullptr;
+    frameShowColor(objColorBtn, fill && fill->kind == fkColor && fill->isVisible() ? fill->color : 0, true);
 }
 
 void TcellPropsDlg::fillPads() {
@@ -295,6 +333,20 @@ void TcellPropsDlg::carryFill() {
 void TcellPropsDlg::carryEdge() {
     const TfaceLighting* edge = work_->face->lighting.get();
     carry([&](TosGrid& t) { t.applyLightingToSelected(edge); }, [&](TosGridCell& c) { c.setLighting(edge); });
+}
+
+void TcellPropsDlg::carrySpread() {
+    const bool never = (work_->flags & TosGridCell::flagNeverSpread) != 0;
+    carry([&](TosGrid& t) { t.applyFlagToSelected(never); },
+          [&](TosGridCell& c) {
+              c.flags = uint8_t(never ? c.flags | TosGridCell::flagNeverSpread : c.flags & ~TosGridCell::flagNeverSpread);
+          });
+}
+
+void TcellPropsDlg::carryObjectColor(Tcolor32 color) {
+    // Colour mode 2: the object takes the colour, the cell keeps its own fill.
+    carry([&](TosGrid& t) { t.applyFillToSelected(*TfillStyle::createColor(color), 2); },
+          [&](TosGridCell& c) { c.applyColor(color, 2); });
 }
 
 void TcellPropsDlg::carryPads(uint8_t side) {

@@ -21,7 +21,9 @@ class TpenStyleFrame;
 class TvxCheckBox;
 class TvxColorBtn;
 class TvxDropDown;
+class TvxGroupBox;
 class TvxHelpBtn;
+class TvxSpacedBtn;
 class TvxPageControl;
 
 class TcellPropsDlg : public TvxCloseDlg {
@@ -51,6 +53,13 @@ public:
     TpenStyleFrame* backPenFrame = nullptr;
     TfillStyleFrame* backFillFrame = nullptr;
     TLitEdgeFrame* backEdgeFrame = nullptr;
+    // The colour of the object in the cell, under the back fill: whether a colour given to the
+    // cell may spread to it, and the colour given to it alone.
+    TvxGroupBox* objColorGrpBox = nullptr;
+    TvxDropDown* spreadCBox = nullptr;
+    TvxColorBtn* objColorBtn = nullptr;
+    TvxSpacedBtn* changeColorBtn = nullptr;
+    TvxHelpBtn* objColorHelpBtn = nullptr;
     std::array<TvxDropDown*, 4> padBox{};
     std::array<QAbstractButton*, 9> positionBtn{};
     TvxCheckBox* autoLayoutChkBox = nullptr;
@@ -60,6 +69,7 @@ private:
     void fillBorderSide(uint8_t side);
     void fillMargin();
     void fillBack();
+    void fillObjectColor();
     void fillPads();
     void fillPosition();
     // Carries the changed setting to the target and repaints.
@@ -70,6 +80,8 @@ private:
     void carryPen();
     void carryFill();
     void carryEdge();
+    void carrySpread();
+    void carryObjectColor(Tcolor32 color);
     void carryPosition();
     void changedTarget();
     // What the work cell now holds goes to every selected cell (toSelected, given the table) or to

@@ -10,6 +10,7 @@
 #include "tableDialogSupport.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxSignal.h"
@@ -22,6 +23,9 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorDlg.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -133,6 +137,54 @@ TEST_F(TcellPropsDlgTest, EverySelectedCellTakesOnlyTheChangedSide) {
     for (int32_t col : {0, 1}) EXPECT_TRUE(table->cell(0, col)->face->fill->isSolidColor(0xFF224466)) << col;
     EXPECT_EQ(table->cell(1, 0)->face->fill->isSolidColor(0xFF224466), otherRowFill);
     work<TcellTincoDlg>(437, [&](TcellTincoDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.positionPage); });
+}
+
+// "Object color:" shows only where a cell holds an object. The spread flag goes to the cell, or
+// to every selected cell; "Change color" offers the colour dialog, whose colour goes to the
+// object alone, the cell keeping its fill. One step back restores.
+TEST_F(TcellPropsDlgTest, TheObjectColorOfTheObjectInTheCell) {
+    table->selectCell(table->cell(0, 0));
+    work<TcellPropsDlg>(335, [](TcellPropsDlg& d) { EXPECT_TRUE(d.objColorGrpBox->isHidden()) << "an empty cell"; });
+    Tbitem* content = Tbitem::createWithWideText(u"held", nullptr, false).release();
+    doc->addObject(content);
+    content->putIntoCell(table, 1, 0);
+    TosGridCell* c = table->cell(1, 0);
+    c->face->fill->setColor(0xFFEEEEEE);
+    table->selectCell(c);
+    doc->save();
+    work<TcellPropsDlg>(335, [&](TcellPropsDlg& d) {
+        ASSERT_FALSE(d.objColorGrpBox->isHidden());
+        EXPECT_EQ(d.objColorGrpBox->title().toStdString(), "Object color:");
+        EXPECT_EQ(d.spreadCBox->currentText().toStdString(), "Spread allowed");
+        EXPECT_TRUE(d.objColorBtn->user1()->noColorAllowed);
+        EXPECT_EQ(d.objColorHelpBtn->helpTitle().toStdString(), "Object color:");
+        pickEntry(d.spreadCBox, "Never spread");
+        EXPECT_TRUE(c->flags & TosGridCell::flagNeverSpread);
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* colours = qobject_cast<TvxColorDlg*>(QApplication::activeModalWidget())) {
+                offered = true;
+                colours->chosenColor = 0x00336699;  // blue 0x33, green 0x66, red 0x99
+                colours->done(1);
+            }
+        });
+        d.changeColorBtn->click();
+        EXPECT_TRUE(offered) << "no colour dialog";
+        EXPECT_TRUE(content->face->fill->isSolidColor(0xFF996633));
+        EXPECT_TRUE(c->face->fill->isSolidColor(0xFFEEEEEE)) << "the cell keeps its own fill";
+    });
+    expectOneStepBackRestores();
+
+    // Every selected cell: shown when one of them holds an object; each takes the flag.
+    table->selectRowRange(1, 1);
+    work<TcellBackDlg>(436, [&](TcellBackDlg& d) {
+        ASSERT_FALSE(d.objColorGrpBox->isHidden());
+        pickEntry(d.spreadCBox, "Never spread");
+    });
+    for (int32_t col : {0, 1}) EXPECT_TRUE(table->cell(1, col)->flags & TosGridCell::flagNeverSpread) << col;
+    EXPECT_FALSE(table->cell(0, 0)->flags & TosGridCell::flagNeverSpread);
+    table->selectRowRange(0, 1);
+    work<TcellBackDlg>(436, [](TcellBackDlg& d) { EXPECT_TRUE(d.objColorGrpBox->isHidden()) << "no object in row 0"; });
 }
 
 // The back edge of every selected cell: "Flat" shows no width; "3D (B)" makes an edge a third
