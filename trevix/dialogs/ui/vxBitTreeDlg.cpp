@@ -53,6 +53,13 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TpagedDlg(parent, "bitTreeDlg", "Ite
     addStretchedRow(fpL, {fillColorBtn, penCBox, penColorBtn});
     addStretchedRow(fpL, {reliefCBox, longChkBox});
     groupL->addWidget(fillPenGrpBox);
+    textBackGrpBox = titledGroupBox(headGrpBox, "Text back:");
+    textBackColorBtn = new TvxColorBtn(textBackGrpBox);
+    setRowOf(textBackGrpBox, {textBackColorBtn, nullptr});
+    imageBtn = captionedButton(headGrpBox, "Image (visible)");
+    imageBtn->setStyleSheet("color: #0000FF;");
+    posmaBtn = captionedButton(headGrpBox, "List-marker");
+    addStretchedRow(groupL, {textBackGrpBox, imageBtn, posmaBtn});
     headL->addWidget(headGrpBox);
     headL->addStretch();
     pages->addTab(headTS, "Head, Sub-pane");
@@ -89,6 +96,7 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TpagedDlg(parent, "bitTreeDlg", "Ite
     setRowOf(frameFillGrpBox, {frameFillFrame, autoColorBtn});
     frameL->addLayout(rowOf({framePenGrpBox, frameFillGrpBox}));
     frameL->addStretch();
+    addGeometryGroup();
     pages->addTab(frameTS, "Frame");
 
     addCloseRow(rows_);
@@ -127,6 +135,19 @@ void TbitTreeDlg::setEvents() {
         item_->face->pen->setColor(c);
         itemChanged();
     });
+    frameOnColor(textBackColorBtn, [this](uint32_t c) {
+        frameFillColor(*item_->textFace->fill, c);
+        item_->boxChanged = 1;
+        itemChanged();
+    });
+    // The image dialog on the item's image (a new one when it has none yet).
+    connect(imageBtn, &QPushButton::clicked, this, [this] {
+        const uint8_t code[4] = {1, 0, 0, 0};
+        item_->editImage(code);
+        fillHead();
+        itemChanged();
+    });
+    connect(posmaBtn, &QPushButton::clicked, this, [this] { item_->listMarkerDialog(); });
     reliefCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 1) {
             auto lighting = std::make_unique<TfaceLighting>();
@@ -171,6 +192,7 @@ void TbitTreeDlg::setEvents() {
         fillFrame();
         itemChanged();
     });
+    setGeometryEvents();
 }
 
 void TbitTreeDlg::bind(Tbitem& item) {
@@ -214,6 +236,10 @@ void TbitTreeDlg::fillHead() {
     reliefCBox->setCurrentIndex(item_->face->lighting ? 1 : 0);
     longChkBox->setVisible(!placeholder);
     longChkBox->setCheckedSilently(item_->longShape == 1);
+    textBackGrpBox->setVisible(item_->textShown());
+    const TfillStyle& back = *item_->textFace->fill;
+    frameShowColor(textBackColorBtn, back.isVisible() ? back.color : 0, true);
+    imageBtn->setText(item_->imageShown() ? "Image (visible)" : "Image (not visible)");
     filling_ = false;
 }
 
@@ -246,6 +272,7 @@ void TbitTreeDlg::fillFrame() {
     }
     filling_ = false;
     fillFrameEdge();
+    fillGeometry();
 }
 
 void TbitTreeDlg::sizeFrame(bool horizontal, bool least, double size, double padding) {

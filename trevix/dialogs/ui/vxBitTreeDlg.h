@@ -2,6 +2,8 @@
 // shape drawn around the item's tree, each written into the item at once.
 #pragma once
 
+#include <array>
+
 #include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
@@ -13,6 +15,7 @@ class TvxCheckBox;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
+class TvxLabel;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
@@ -46,6 +49,10 @@ public:
     TvxColorBtn* penColorBtn = nullptr;
     TvxDropDown* reliefCBox = nullptr;
     TvxCheckBox* longChkBox = nullptr;
+    TvxGroupBox* textBackGrpBox = nullptr;
+    TvxColorBtn* textBackColorBtn = nullptr;
+    TvxSpacedBtn* imageBtn = nullptr;
+    TvxSpacedBtn* posmaBtn = nullptr;
     TvxDropDown* frameKindCBox = nullptr;
     TvxGroupBox* sizeGrpBox = nullptr;
     TvxDropDown* wModeCBox = nullptr;
@@ -59,6 +66,17 @@ public:
     TvxGroupBox* frameFillGrpBox = nullptr;
     TfillStyleFrame* frameFillFrame = nullptr;
     TvxColorBtn* autoColorBtn = nullptr;
+    // The geometry of the frame's kind (vxBitTreeFramePages.cpp): up to four number fields, the
+    // bracket's side, the star's point count, step and turn, the cloud's style, and "Reset".
+    TvxGroupBox* geomGrpBox = nullptr;
+    std::array<TvxLabel*, 4> geomLbl{};
+    std::array<TvxSpinEditFloat*, 4> geomEd{};
+    TvxDropDown* bracketSideCBox = nullptr;
+    TvxDropDown* starNCBox = nullptr;
+    TvxDropDown* starDCBox = nullptr;
+    TvxDropDown* starTurnCBox = nullptr;
+    TvxDropDown* cloudStyleCBox = nullptr;
+    TvxSpacedBtn* geomResetBtn = nullptr;
     // The frames (vxBitTreeFramePages.cpp): the sub-pane group of the head page, the frame's lit
     // edge, and the pages "Position", "Transform" and "Effect".
     TvxSpacedBtn* subsBtn = nullptr;
@@ -82,6 +100,12 @@ private:
     void addFramePages();
     void bindFramePages();
     void fillFrameEdge();
+    void addGeometryGroup();
+    void setGeometryEvents();
+    void fillGeometry();
+    // The number fields as the frame's geometry.
+    void applyGeometry();
+    void resetGeometry();
     void showPosition(int index);
     void fillHead();
     void fillFrame();

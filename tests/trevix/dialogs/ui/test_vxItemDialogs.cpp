@@ -22,7 +22,10 @@
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -195,6 +198,160 @@ TEST_F(TitemDialogsTest, HeadPenReliefAndFrameInOneStep) {
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Item/Visual Properties");
     expectOneStepBackRestores();
+}
+
+// The head's "Text back:" colour (none allowed), the image button that opens the image dialog on
+// the item's image and tells whether the image shows, and "List-marker"; a placeholder, whose
+// text is hidden, shows no text back.
+TEST_F(TitemDialogsTest, TheHeadsTextBackImageAndListMarker) {
+    installFigures();
+    installImageParts();
+    item->setLayout(2);
+    ASSERT_TRUE(item->newImagePart());
+    doc->save();
+    auto& imageDialog = itemUi().imageDialog;
+    const auto installed = imageDialog;
+    int dialogRuns = 0;
+    imageDialog = [&](Tbitem& on, const uint8_t code[4]) {
+        ++dialogRuns;
+        EXPECT_EQ(&on, item);
+        EXPECT_EQ(code[0], 1);
+        EXPECT_NE(on.bitImg(), nullptr);
+    };
+    openItemDlg([&](TbitTreeDlg& d) {
+        ASSERT_FALSE(d.textBackGrpBox->isHidden());
+        EXPECT_EQ(d.textBackGrpBox->title().toStdString(), "Text back:");
+        EXPECT_TRUE(d.textBackColorBtn->user1()->noColorAllowed);
+        framePickColor(d.textBackColorBtn, 0xFFFFF0A0);
+        EXPECT_TRUE(item->textFace->fill->isSolidColor(0xFFFFF0A0));
+        EXPECT_EQ(d.imageBtn->text().toStdString(), "Image (visible)");
+        d.imageBtn->click();
+        EXPECT_EQ(dialogRuns, 1);
+        // The dialog left the image empty, so the item dropped it.
+        EXPECT_EQ(d.imageBtn->text().toStdString(), "Image (not visible)");
+    });
+    imageDialog = installed;
+    expectOneStepBackRestores();
+    openItemDlg([&](TbitTreeDlg& d) {
+        workDialogOf<TobjPosmaView>([&] { d.posmaBtn->click(); }, [](TobjPosmaView& m) {
+            EXPECT_EQ(m.markerGrpBox->title().toStdString(), "Listmarker for Item:");
+        });
+    });
+    item->setLayout(0);
+    openItemDlg([](TbitTreeDlg& d) { EXPECT_TRUE(d.textBackGrpBox->isHidden()); });
+}
+
+// The geometry group of each frame kind: its caption and fields show the frame's values, an
+// edit sets them, and "Reset" brings the kind's defaults back; a kind without geometry hides
+// the group.
+TEST_F(TitemDialogsTest, TheFrameGeometryOfEachKind) {
+    struct Case {
+        const char* kind;
+        const char* caption;
+        std::vector<double> shown;  // the fields, in order
+        int field;  // the field typed into
+        const char* typed;
+        std::function<void(TframeBasic&)> afterEdit, afterReset;
+    };
+    auto slants = [](TframeBasic& f) { return static_cast<TframeSideForms&>(f).sides; };
+    const Case cases[] = {
+        {"Rounded rectangle", "Rounded corner / size", {300, 300}, 0, "200",
+         [](TframeBasic& f) {
+             auto& r = static_cast<TframeRoundRect&>(f);
+             EXPECT_EQ(r.cornerMode, 2);
+             EXPECT_FLOAT_EQ(r.cornerWidth, 200);
+             EXPECT_FLOAT_EQ(r.cornerHeight, 300);
+         },
+         [](TframeBasic& f) { EXPECT_EQ(static_cast<TframeRoundRect&>(f).cornerMode, 1); }},
+        {"Paper sheet", "Triangle", {450}, 0, "300",
+         [](TframeBasic& f) { EXPECT_FLOAT_EQ(static_cast<TframePaperRect&>(f).foldSize, 300); },
+         [](TframeBasic& f) { EXPECT_FLOAT_EQ(static_cast<TframePaperRect&>(f).foldSize, 450); }},
+        {"Horizontal tip", "Slant deltas", {450, 450}, 1, "-200",
+         [&](TframeBasic& f) {
+             EXPECT_DOUBLE_EQ(slants(f)[0].slant, 450);
+             EXPECT_DOUBLE_EQ(slants(f)[2].slant, -200);
+         },
+         [&](TframeBasic& f) { EXPECT_DOUBLE_EQ(slants(f)[2].slant, 450); }},
+        {"Vertical tip", "Slant deltas", {450, 450}, 0, "100",
+         [&](TframeBasic& f) {
+             EXPECT_DOUBLE_EQ(slants(f)[3].slant, 100) << "B is the bottom";
+             EXPECT_DOUBLE_EQ(slants(f)[1].slant, 450);
+         },
+         [&](TframeBasic& f) { EXPECT_DOUBLE_EQ(slants(f)[3].slant, 450); }},
+        {"Parallelogram", "Slant delta", {450}, 0, "200",
+         [&](TframeBasic& f) {
+             EXPECT_DOUBLE_EQ(slants(f)[0].slant, 200);
+             EXPECT_DOUBLE_EQ(slants(f)[2].slant, -200);
+         },
+         [&](TframeBasic& f) { EXPECT_DOUBLE_EQ(slants(f)[0].slant, 450); }},
+        {"Quadrilateral", "Slant deltas", {450, 450, 450, 450}, 2, "120",
+         [&](TframeBasic& f) {
+             EXPECT_DOUBLE_EQ(slants(f)[3].slant, 120) << "the third field is B";
+             EXPECT_DOUBLE_EQ(slants(f)[2].slant, 450);
+         },
+         [&](TframeBasic& f) { EXPECT_DOUBLE_EQ(slants(f)[3].slant, 450); }},
+        {"Bracket", "Bracket", {450}, 0, "250",
+         [](TframeBasic& f) { EXPECT_FLOAT_EQ(static_cast<TframeBracket&>(f).legLength, 250); },
+         [](TframeBasic& f) { EXPECT_FLOAT_EQ(static_cast<TframeBracket&>(f).legLength, 450); }},
+        {"Cloud", "Style, Max. thickness", {450, 450, 150, 450}, 1, "300",
+         [](TframeBasic& f) { EXPECT_DOUBLE_EQ(static_cast<TframeCloud&>(f).bumps[1].maxThickness, 300); },
+         [](TframeBasic& f) {
+             const auto& b = static_cast<TframeCloud&>(f).bumps;
+             EXPECT_DOUBLE_EQ(b[1].maxThickness, 450);
+             EXPECT_DOUBLE_EQ(b[3].maxThickness, 150);
+         }},
+    };
+    openItemDlg([&](TbitTreeDlg& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.kind);
+            pickEntry(d.frameKindCBox, c.kind);
+            TframeBasic& f = *item->frameShape;
+            ASSERT_FALSE(d.geomGrpBox->isHidden());
+            EXPECT_EQ(d.geomGrpBox->title().toStdString(), c.caption);
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(!d.geomEd[i]->isHidden(), i < c.shown.size()) << i;
+                if (i < c.shown.size()) EXPECT_DOUBLE_EQ(double(d.geomEd[i]->Value()), c.shown[i]) << i;
+            }
+            typeValue(d.geomEd[size_t(c.field)], c.typed);
+            c.afterEdit(f);
+            d.geomResetBtn->click();
+            c.afterReset(f);
+            EXPECT_DOUBLE_EQ(double(d.geomEd[size_t(c.field)]->Value()), c.shown[size_t(c.field)]);
+        }
+
+        // The bracket's side, the cloud's style.
+        pickEntry(d.frameKindCBox, "Bracket");
+        pickEntry(d.bracketSideCBox, "Top");
+        EXPECT_EQ(static_cast<TframeBracket&>(*item->frameShape).bracketSide, 1);
+        pickEntry(d.frameKindCBox, "Cloud");
+        pickEntry(d.cloudStyleCBox, "St3");
+        EXPECT_EQ(static_cast<TframeCloud&>(*item->frameShape).bumps[1].bumpCount, 4);
+
+        // A star's point count refills the steps; Reset gives the default star, turn 0.
+        pickEntry(d.frameKindCBox, "Star");
+        EXPECT_EQ(d.geomGrpBox->title().toStdString(), "Star {n/d}");
+        EXPECT_TRUE(d.geomEd[0]->isHidden());
+        auto& star = static_cast<TframeStar&>(*item->frameShape);
+        EXPECT_EQ(d.starNCBox->currentText().toStdString(), "n: 12");
+        EXPECT_EQ(d.starDCBox->currentText().toStdString(), "d: 3");
+        pickEntry(d.starNCBox, "n: 5");
+        EXPECT_EQ(star.pointCount, 5);
+        ASSERT_EQ(d.starDCBox->count(), 6);
+        EXPECT_EQ(d.starDCBox->itemText(0).toStdString(), "d: 1.5");
+        EXPECT_EQ(d.starDCBox->currentText().toStdString(), "d: 2");
+        pickEntry(d.starDCBox, "d: 1.7");
+        EXPECT_DOUBLE_EQ(star.density, 1.7);
+        pickEntry(d.starTurnCBox, "Turn 3");
+        EXPECT_EQ(star.turnIndex, 3);
+        d.geomResetBtn->click();
+        EXPECT_EQ(star.pointCount, 12);
+        EXPECT_DOUBLE_EQ(star.density, 3);
+        EXPECT_EQ(star.turnIndex, 0);
+        EXPECT_EQ(d.starTurnCBox->currentText().toStdString(), "Turn 0");
+
+        pickEntry(d.frameKindCBox, "Ellipse");
+        EXPECT_TRUE(d.geomGrpBox->isHidden());
+    });
 }
 
 // A placeholder item of variant 0: PH1 is pressed; PH2 switches the variant; a text layout
