@@ -778,6 +778,14 @@ void TosGrid::drawQ(TvxCanvas& canvas) {
     TcaptionedTree::drawQ(canvas);
 }
 
+void TosGrid::svgParts(TvxFile& f) {
+    if (TsvgWriterServices* w = vxSys().svgWriter(); w && qVisible() && captionFace->isVisible()) {
+        TsvgShapes svg(*w);
+        f.writeNewLineText(svg.rectElement(captionTextBox(), *captionFace, 1.2 * TvxSysBase::unitsPerMm));
+    }
+    TcaptionedTree::svgParts(f);
+}
+
 void TosGrid::svgExport(TvxFile& f) {
     if (!vxSys().svgWriter()) return;
     // The background effect's filter group holds the whole table.

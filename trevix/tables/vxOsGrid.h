@@ -136,8 +136,9 @@ public:
     // to a millimetre on each side (on the left to before the list marker), within the caption
     // row.
     TcoRect captionTextBox();
-    // The caption face, when it shows, then the caption text.
+    // The caption face, when it shows, then the caption text; in SVG the same before the parts.
     void drawQ(TvxCanvas& canvas) override;
+    void svgParts(TvxFile& f) override;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;

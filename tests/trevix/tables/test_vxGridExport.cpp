@@ -721,6 +721,8 @@ TEST_F(TgridExport, TheCaptionFaceLiesBehindTheCaptionText) {
     t->captionFace->fill->setColor(0xFFFFD040);
     t->boxChanged = 1;
     EXPECT_EQ(besideTheCaption(*t), 0xFFFFD040u);
+    EXPECT_NE(writtenText([&](TvxFile& f) { t->svgExport(f); }).find("FFD040"), std::string::npos)
+        << "the SVG has the face too";
     t->quantity->setShown(false);
     t->boxChanged = 1;
     t->recalc();

@@ -236,8 +236,6 @@ void TbitTreeDlg::applyGeometry() {
         quad->setQuadSlants(v[0], v[1], v[3], v[2]);
     else if (k == 10 || k == 11)
         static_cast<TframeSideForms*>(f)->setSlant(v[0]);
-    else if (k == 9)
-        static_cast<TframeSideForms*>(f)->setSlants(v[0], v[1]);
     else if (auto* sides = dynamic_cast<TframeSideForms*>(f))
         sides->setSlants(v[0], v[1]);
     else if (auto* paper = dynamic_cast<TframePaperRect*>(f))
