@@ -44,10 +44,7 @@ void TosGrid::applyRadiusToSelected(double radius) {
 }
 
 void TosGrid::applyFlagToSelected(bool neverSpread) {
-    forSelectedCells(*this, [&](TosGridCell& c) {
-        c.flags = neverSpread ? static_cast<uint8_t>(c.flags | TosGridCell::flagNeverSpread)
-                              : static_cast<uint8_t>(c.flags & ~TosGridCell::flagNeverSpread);
-    });
+    forSelectedCells(*this, [&](TosGridCell& c) { c.setNeverSpread(neverSpread); });
 }
 
 void TosGrid::applyFillToSelected(const TfillStyle& fill, uint8_t spread) {

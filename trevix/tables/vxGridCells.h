@@ -146,6 +146,11 @@ public:
     void setBorder(uint8_t side, uint8_t kind, Tcolor32 color);
     void getBorder(uint8_t side, uint8_t& kind, Tcolor32& color) const;
     void setAlign(uint8_t align, bool autoLay);
+    // Whether a colour given to the cell may spread to its object (flagNeverSpread cleared).
+    void setNeverSpread(bool never) {
+        flags = never ? uint8_t(flags | flagNeverSpread) : uint8_t(flags & ~flagNeverSpread);
+    }
+    bool neverSpreads() const { return (flags & flagNeverSpread) != 0; }
     // Spread mode 0 the cell, 1 the cell and its item, 2 the item.
     void applyFill(const TfillStyle& f, uint8_t spread);
     void applyColor(Tcolor32 c, uint8_t spread);

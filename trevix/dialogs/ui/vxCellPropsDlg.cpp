@@ -155,8 +155,7 @@ void TcellPropsDlg::setEvents() {
     backFillFrame->setOnAnyChange([this](auto*) { carryFill(); });
     spreadCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || i > 1) return;
-        work_->flags = uint8_t(i == 1 ? work_->flags | TosGridCell::flagNeverSpread
-                                      : work_->flags & ~TosGridCell::flagNeverSpread);
+        work_->setNeverSpread(i == 1);
         carrySpread();
     };
     // "Change color" offers the colour button's choice; the colour goes to the object alone.
@@ -275,7 +274,7 @@ void TcellPropsDlg::fillBack() {
 void TcellPropsDlg::fillObjectColor() {
     const bool hasObject = everySelected_ ? table_->selectedCellHoldsObject() : cell_ && cell_->contentObj();
     objColorGrpBox->setVisible(hasObject);
-    spreadCBox->setCurrentIndex((work_->flags & TosGridCell::flagNeverSpread) ? 1 : 0);
+    spreadCBox->setCurrentIndex(work_->neverSpreads() ? 1 : 0);
     // The colour the object shows: the face fill of the item in the (current) cell.
     const Tbitem* item = cell_ ? cell_->contentItem() : nullptr;
     const TfillStyle* fill = item && item->face ? item->face->fill.get() : nullptr;
@@ -336,11 +335,8 @@ void TcellPropsDlg::carryEdge() {
 }
 
 void TcellPropsDlg::carrySpread() {
-    const bool never = (work_->flags & TosGridCell::flagNeverSpread) != 0;
-    carry([&](TosGrid& t) { t.applyFlagToSelected(never); },
-          [&](TosGridCell& c) {
-              c.flags = uint8_t(never ? c.flags | TosGridCell::flagNeverSpread : c.flags & ~TosGridCell::flagNeverSpread);
-          });
+    const bool never = work_->neverSpreads();
+    carry([&](TosGrid& t) { t.applyFlagToSelected(never); }, [&](TosGridCell& c) { c.setNeverSpread(never); });
 }
 
 void TcellPropsDlg::carryObjectColor(Tcolor32 color) {
