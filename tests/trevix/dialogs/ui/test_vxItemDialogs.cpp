@@ -310,7 +310,9 @@ TEST_F(TitemDialogsTest, TheFrameGeometryOfEachKind) {
             EXPECT_EQ(d.geomGrpBox->title().toStdString(), c.caption);
             for (size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(!d.geomEd[i]->isHidden(), i < c.shown.size()) << i;
-                if (i < c.shown.size()) EXPECT_DOUBLE_EQ(double(d.geomEd[i]->Value()), c.shown[i]) << i;
+                if (i < c.shown.size()) {
+                    EXPECT_DOUBLE_EQ(double(d.geomEd[i]->Value()), c.shown[i]) << i;
+                }
             }
             typeValue(d.geomEd[size_t(c.field)], c.typed);
             c.afterEdit(f);
