@@ -523,7 +523,6 @@ public:
     bool treeFrame = false;  // always show the tree-subframes
     uint8_t objectLinkArea = 2;  // size levels 0..4 of the mouse area of link symbols
     uint8_t textLinkArea = 2;
-    bool dialogHelpButtons = true;  // dialogs open with their context help buttons
     double lastViewZoom = 0.0;  // the start zoom of a doc put into a view
     // Display switches that are not stored: support drawings in all docs, two switches that
     // printing and export turn off while they run, the bend handles on all points of a curve.

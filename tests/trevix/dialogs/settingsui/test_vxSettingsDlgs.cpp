@@ -177,6 +177,38 @@ TEST_F(SettingsDialogs, ChoicesActAtOnceAndComeBackAfterARestart) {
     EXPECT_FALSE(dlg.toolbarChanged());
 }
 
+// The dialog colour and the help-button switch reach every dialog as it loads, also in the next
+// session: the values a new process starts with are replaced by the stored ones.
+TEST_F(SettingsDialogs, EveryDialogTakesTheDialogColourAndHelpButtonsOfTheSettings) {
+    start();
+    {
+        TvxSettingsDlg dlg;
+        dlg.loadPages();
+        choose(dlg.dlgColorCBox, 3);
+        dlg.showHelpBtnsChkBox->click();  // unticked
+        TsdDlg now;
+        now.initFor(nullptr);
+        EXPECT_EQ(now.palette().color(QPalette::Window), QColor(0xEA, 0xEA, 0xEA));
+        EXPECT_TRUE(now.snHelpBtn->isHidden());
+    }
+    stopAndDestroy();
+    EXPECT_EQ(storedByte(0x7FFFFFE8), 0);
+    initUiColors();
+    startTvx();
+    TsdDlg next;
+    next.initFor(nullptr);
+    EXPECT_EQ(next.palette().color(QPalette::Window), QColor(0xEA, 0xEA, 0xEA));
+    EXPECT_TRUE(next.snHelpBtn->isHidden());
+    EXPECT_TRUE(next.oHelpBtn->isHidden());
+    TvxSettingsDlg again;
+    again.loadPages();
+    EXPECT_FALSE(again.showHelpBtnsChkBox->isChecked());
+    again.showHelpBtnsChkBox->click();
+    TsdDlg withHelp;
+    withHelp.initFor(nullptr);
+    EXPECT_FALSE(withHelp.snHelpBtn->isHidden());
+}
+
 // Only a doc id is looked up; a found doc that cannot be read may be set aside.
 TEST_F(SettingsDialogs, FindDocumentWithIdChecksTheIdFirst) {
     start();
