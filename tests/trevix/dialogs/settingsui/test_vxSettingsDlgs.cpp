@@ -24,6 +24,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/quantities/vxQSymbols.h"
+#include "trevix/shapes/vxKnot.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -414,6 +415,26 @@ TEST_F(SettingsDialogs, SupportDialogShowsAndStoresTheSnaps) {
     const bool shown = doc.viewCfg->hasSwitch(8);
     withDoc.sdFocChkBox->click();
     EXPECT_NE(doc.viewCfg->hasSwitch(8), shown);
+}
+
+// "in all documents" hides the support drawings (a knot's ring among them) also in a doc whose
+// own switch shows them; the doc's switch alone hides them in that doc.
+TEST_F(SettingsDialogs, SupportDrawingsHiddenInAllDocsAreHiddenInEachDoc) {
+    start();
+    Tfocus doc;
+    doc.initNew(nullptr, {});
+    auto* knot = new Tknot();
+    doc.addObject(knot);
+    TsdDlg dlg;
+    dlg.initFor(&doc);
+    const struct {
+        bool hiddenHere, hiddenInAll, shown;
+    } cases[] = {{false, false, true}, {false, true, false}, {true, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        if (dlg.sdFocChkBox->isChecked() != c.hiddenHere) dlg.sdFocChkBox->click();
+        if (dlg.sdAllChkBox->isChecked() != c.hiddenInAll) dlg.sdAllChkBox->click();
+        EXPECT_EQ(knot->docDisplayBit3(), c.shown) << c.hiddenHere << c.hiddenInAll;
+    }
 }
 
 // The view's margins in centimetres: the same value refreshes nothing, a new one refreshes the
