@@ -172,8 +172,13 @@ std::string driverModeName(int32_t mode) {
 
 }  // namespace
 
+// Every main window draws its docs anew: a display setting changes what the objects draw, so the
+// view's buffer, which only repaints what was drawn, would keep the old look.
 void repaintViews() {
-    if (TvxWindows* windows = TvxWindows::current()) windows->repaintAllWindows();
+    forEachView([](TvxView& view) {
+        for (TfocViewCtl* v : {view.masterViewCtl(), view.noteViewCtl()})
+            if (v) v->repaintAll();
+    });
 }
 
 namespace {
