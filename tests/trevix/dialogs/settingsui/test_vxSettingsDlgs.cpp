@@ -23,6 +23,7 @@
 #include "trevix/foundation/vxUiColors.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxOsTree.h"
 #include "trevix/quantities/vxQSymbols.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -156,6 +157,8 @@ TEST_F(SettingsDialogs, ChoicesActAtOnceAndComeBackAfterARestart) {
         EXPECT_EQ(markColorGreen, darkenColor32(0xFF6B8E23, 30));
         choose(dlg.subFrameIntCBox, 3);
         EXPECT_EQ(uiTreeSubframeIntensity, 4);
+        // The trees' line colours follow the intensity.
+        EXPECT_EQ(treeLineColor(1), darkenColor32(uiTreeSubframeColors[1], 40));
         choose(dlg.subFrameIntCBox, 0);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(uiTreeSubframeDarkColors[i], uiTreeSubframeColors[i]);
         choose(dlg.vorxApiCBox, 2);
