@@ -32,6 +32,7 @@ allDocsX=41 allDocsY=110
 # The help button of the "Other" page, and a spot of plain dialog background left of "Close".
 helpX=418 helpY=271
 groundX=20
+ground_colour() { "$SCREEN_JUDGE" colour "$1" $((WIN_X + groundX)) $((WIN_Y + WIN_H - 25)); }
 help_ink() { "$SCREEN_JUDGE" inkbox "$1" $((WIN_X + helpX - 11)) $((WIN_Y + helpY - 11)) 22 22; }
 
 # ---- the first session: the knot, its ring hidden in all documents and shown again
@@ -48,7 +49,7 @@ read -r _ _ rw rh rn <<<"$(ring_change "$start" "$placed")"
 expect "the knot shows its ring where it was placed (${rw}x$rh, $rn pixels)" '[ "$rn" -gt 20 ]'
 
 open_support first || screen_end
-read -r r g b <<<"$("$SCREEN_JUDGE" colour "$SCREEN_ARTEFACTS/first-other.png" $((WIN_X + groundX)) $((WIN_Y + WIN_H - 25)))"
+read -r r g b <<<"$(ground_colour "$SCREEN_ARTEFACTS/first-other.png")"
 firstGround="$r $g $b"
 read -r _ _ _ _ n <<<"$(help_ink "$SCREEN_ARTEFACTS/first-other.png")"
 expect "the \"Other\" page shows its help button ($n pixels of ink)" '[ "$n" -gt 5 ]'
@@ -89,7 +90,7 @@ read -r _ _ _ _ n <<<"$(ring_change "$placed" "$(shot restarted)")"
 expect "after a restart the knot shows its ring again ($n pixels differ)" '[ "$n" -le 3 ]'
 open_support second || screen_end
 second="$SCREEN_ARTEFACTS/second-other.png"
-read -r r g b <<<"$("$SCREEN_JUDGE" colour "$second" $((WIN_X + groundX)) $((WIN_Y + WIN_H - 25)))"
+read -r r g b <<<"$(ground_colour "$second")"
 expect "after a restart the support dialog opens in the chosen colour ($r $g $b, before $firstGround)" \
     '[ "$r $g $b" = "234 234 234" ] && [ "$firstGround" != "234 234 234" ]'
 read -r _ _ _ _ n <<<"$(help_ink "$second")"
