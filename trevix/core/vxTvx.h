@@ -523,7 +523,6 @@ public:
     bool treeFrame = false;  // always show the tree-subframes
     uint8_t objectLinkArea = 2;  // size levels 0..4 of the mouse area of link symbols
     uint8_t textLinkArea = 2;
-    bool dialogHelpButtons = true;  // dialogs open with their context help buttons
     double lastViewZoom = 0.0;  // the start zoom of a doc put into a view
     // Display switches that are not stored: support drawings in all docs, two switches that
     // printing and export turn off while they run, the bend handles on all points of a curve.
@@ -615,11 +614,6 @@ public:
     uint8_t snapYGridPx = 0;
     uint8_t snapXSide = 0;
     uint8_t snapYSide = 0;
-    // Moved objects align to the edges (horizontal, vertical) and the centres of others within
-    // these tolerances, in pixels (0: off); the snap margin applies when the edge-snap setting
-    // equals the state of the Ctrl key.
-    uint8_t alignTolerancePx[3] = {0, 0, 0};
-    bool edgeSnap = false;
     // The grid step of a level: size x level x 2 on both axes.
     static TcoP scaleByLevel(double size, uint8_t level) { return {size * level * 2, size * level * 2}; }
 

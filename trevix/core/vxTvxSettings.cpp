@@ -7,6 +7,7 @@
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/foundation/vxUnicode.h"
 
 #include "platform/folders.h"
@@ -201,7 +202,8 @@ void Tvx::readViewSettings() {
     readSwitch(*cfg, keyTreeFrame, treeFrame);
     readLevel(*cfg, keyObjectLinkArea, objectLinkArea);
     readLevel(*cfg, keyTextLinkArea, textLinkArea);
-    readSwitch(*cfg, keyDialogHelpButtons, dialogHelpButtons);
+    showHelpButtons = true;
+    readSwitch(*cfg, keyDialogHelpButtons, showHelpButtons);
     if (defaultViewCfg) {
         cfg->getDouble(keyCommonZoom, defaultViewCfg->zoom);
         cfg->getByte(keyViewByte, defaultViewCfg->sideBySide);
@@ -214,7 +216,7 @@ void Tvx::writeViewSettings() {
     cfg->putByte(keyTreeFrame, treeFrame ? 1 : 0);
     cfg->putByte(keyObjectLinkArea, objectLinkArea);
     cfg->putByte(keyTextLinkArea, textLinkArea);
-    cfg->putByte(keyDialogHelpButtons, dialogHelpButtons ? 1 : 0);
+    cfg->putByte(keyDialogHelpButtons, showHelpButtons ? 1 : 0);
     if (defaultViewCfg) {
         cfg->putDouble(keyCommonZoom, defaultViewCfg->zoom);
         cfg->putByte(keyViewByte, defaultViewCfg->sideBySide);

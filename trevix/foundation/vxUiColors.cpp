@@ -24,6 +24,7 @@ Tcolor32 uiTreeSubframeColors[4];
 Tcolor32 uiTreeSubframeDarkColors[4];
 int32_t uiTreeSubframeIntensity = 1;
 Tcolor32 uiNoteSymbolColor;
+bool showHelpButtons = true;
 
 void updateTreeSubframeDarkColors() {
     for (int i = 0; i < 4; ++i)
@@ -53,6 +54,7 @@ void initUiColors() {
     uiTreeSubframeIntensity = 1;
     updateTreeSubframeDarkColors();
     uiNoteSymbolColor = defaultNoteSymbolColor;
+    showHelpButtons = true;
 }
 
 namespace {

@@ -146,7 +146,8 @@ TcoRect T2obj::viewRect() const {
     return doc ? doc->usedRect() : TcoRect{};
 }
 
-bool T2obj::docDisplayBit3() const { return (docFlags() & 0x8) != 0; }
+// Support drawings show where the doc shows them, unless they are hidden in all docs.
+bool T2obj::docDisplayBit3() const { return (!vx || vx->supportDrawingsShown) && (docFlags() & 0x8) != 0; }
 
 bool T2obj::canStartTree() {
     if (!canBeTreeItem() || inTree()) return false;

@@ -41,7 +41,6 @@ constexpr Tcolor32 portHoverCyan = 0xFF00FFFF;
 constexpr Tcolor32 markWhite = 0xFFFFFFFF;
 constexpr Tcolor32 linkSelectionColor = 0xFF0000CD;
 constexpr Tcolor32 indicatorHalo = 0x64FFFFFF;
-constexpr Tcolor32 noteColor = 0xFFFFC000;
 constexpr Tcolor32 dkestColor = 0xFF8FBC8F;
 constexpr int32_t hitConnectionPointCode = 110;
 constexpr uint8_t xorMode = 1;
@@ -704,7 +703,8 @@ void T2obj::drawIndicators(TvxCanvas& canvas) {
         canvas.setFillColor(color);
         canvas.fillRect({x, top, x + w, top - h, true});
     };
-    if (!noteIsEmpty()) bar(box.right - size, box.top, 3 * size, size / 2, noteColor);
+    // The note bar takes the note-symbol darkness of the settings.
+    if (!noteIsEmpty()) bar(box.right - size, box.top, 3 * size, size / 2, uiNoteSymbolColor);
     if (hasDKest()) bar(box.left, box.top - 0.6 * size, 1.6 * 3 * size, 1.6 * size / 2, dkestColor);
     if (turned) canvas.restoreAT();
 }

@@ -273,13 +273,16 @@ void T2obj::dragStep(bool snap) {
             const TcoP nd = snapMove(d, s.worldPixel);
             pos = {left + nd.x, top + nd.y};
             const bool ctrl = (s.shiftState & TSL::ssCtrl) != 0;
-            if (vx && vx->edgeSnap == ctrl) {
+            // Ctrl turns the snap of the pen's boundary into that of its centre and back.
+            if (vx && vx->snapSideIs(ctrl)) {
                 pos.x -= snapMargin();
                 pos.y += snapMargin();
             }
         }
-        const uint8_t* tol = vx ? vx->alignTolerancePx : nullptr;
-        if (snapsToObjects() && !alt && tol && (tol[0] || tol[1] || tol[2])) {
+        // The alignment distances of the canvas support settings: left edges, top edges, centres.
+        const uint8_t tol[3] = {vx ? vx->snapLeftPx : uint8_t(0), vx ? vx->snapTopPx : uint8_t(0),
+                                vx ? vx->snapCentrePx : uint8_t(0)};
+        if (snapsToObjects() && !alt && (tol[0] || tol[1] || tol[2])) {
             const TsnapTolerance tolerance{tol[0] * s.worldPixel.x, tol[1] * s.worldPixel.y, tol[2] * s.worldPixel.x};
             double bestX = std::numeric_limits<double>::infinity();
             double bestY = bestX;

@@ -11,6 +11,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxObjParts.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr Tcolor32 linesPenColor = 0xFFC0C0C0;
 constexpr Tcolor32 decorPenColor = 0xFF83ADFA;
 constexpr Tcolor32 ribbonDefaultColor = 0xFFC0C0C0;
-constexpr Tcolor32 treeBackgrounds[4] = {0xFFEAF0FA, 0xFFEBF0FA, 0xFFEDEFF6, 0xFFF0F1F0};
-constexpr double treeContrast = 1;
 constexpr double mm = TvxSysBase::unitsPerMm;
 constexpr double margin = TvxSysBase::stdLen2;
 constexpr double pt56 = 56 * TvxSysBase::unitsPerPt;
@@ -45,8 +44,10 @@ Tcolor32 fillLineColor(Tcolor32 c) { return darkenColor32(c, 10); }
 
 }  // namespace
 
+// The four tree background colours and their contrast are the settings' tree-subframe colours and
+// intensity (the settings dialog and its colour cycle change them).
 Tcolor32 treeLineColor(int32_t level) {
-    return darkenColor32(treeBackgrounds[((level % 4) + 4) % 4], 10 * treeContrast);
+    return darkenColor32(uiTreeSubframeColors[((level % 4) + 4) % 4], 10 * uiTreeSubframeIntensity);
 }
 
 Tcolor32 decorPaletteColor(int32_t index) {

@@ -215,7 +215,7 @@ TboxSides boxHandleSides(int32_t handle) {
 }
 
 bool TgeCurve::penCentreRule(const TSL& s) const {
-    return vx && vx->edgeSnap == ((s.shiftState & TSL::ssCtrl) != 0);
+    return vx && vx->snapSideIs((s.shiftState & TSL::ssCtrl) != 0);
 }
 
 std::string TgeCurve::penRuleText(bool centre) { return centre ? "   (pen center)" : "   (boundary)"; }

@@ -44,7 +44,7 @@ protected:
 };
 
 // Where the dragged box's top-left lands: on the grid lines of the grid levels, on the edges and
-// centres of other objects within the alignment tolerances (objects after the grid), nowhere
+// centres of other objects within the canvas support distances (objects after the grid), nowhere
 // with Alt held, and never beyond the page's left edge.
 TEST_F(TobjMoving, DragPositionsSnapToGridLinesAndObjectEdges) {
     struct Case {
@@ -54,6 +54,7 @@ TEST_F(TobjMoving, DragPositionsSnapToGridLinesAndObjectEdges) {
         double dx, dy;
         int32_t shift;
         double left, top;
+        uint8_t centre = 0;  // pixels, centres
     } cases[] = {
         {"free, no snapping", 0, 0, 0, 1975, -990, 0, 2975, -1990},
         {"edges within 5 px", 0, 0, 5, 1975, -990, 0, 3000, -2000},
@@ -63,6 +64,7 @@ TEST_F(TobjMoving, DragPositionsSnapToGridLinesAndObjectEdges) {
         {"grid on x only, y the roundest within a pixel", 1, 0, 0, 1230, -1174, 0, 2200, -2175},
         {"the edge beats the grid", 1, 1, 5, 4040, -1170, 0, 5030, -2200},
         {"clamped at the page's left", 0, 0, 0, -2000, 0, 0, 0, -1000},
+        {"centres within 3 px", 0, 0, 0, 1990, -990, 0, 3000, -2000, 3},
     };
     TCSystem cs;
     placed<TtestItem>(cs, 3000, -2000);
@@ -71,7 +73,8 @@ TEST_F(TobjMoving, DragPositionsSnapToGridLinesAndObjectEdges) {
         SCOPED_TRACE(k.what);
         vx->snapXGridPx = k.gridX;
         vx->snapYGridPx = k.gridY;
-        vx->alignTolerancePx[0] = vx->alignTolerancePx[1] = k.tolerance;
+        vx->snapLeftPx = vx->snapTopPx = k.tolerance;
+        vx->snapCentrePx = k.centre;
         auto* o = placed<TgridItem>(cs, 1000, -1000);
         o->beginMove();
         drag(*o, k.dx, k.dy, k.shift);

@@ -1,5 +1,12 @@
 #include "modelTestSupport.h"
 
+#include "dibCanvas.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxUiColors.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxFocus.h"
+
 #include "trevix/model/vxObjNote.h"
 
 namespace trevix::testing {
@@ -110,6 +117,27 @@ TEST_F(TobjNoteTest, ANoteDocsRootIsTheStandaloneDocAboveIt) {
     clipNote->loadNoteDoc();
     EXPECT_EQ(clipNote->noteDoc->topOwner(), &clipboard);
     EXPECT_EQ(clipNote->noteDoc->rootDoc(), nullptr);
+}
+
+// The bar that tells an object has a note takes the note-symbol darkness of the settings.
+TEST_F(TobjNoteTest, TheNoteBarTakesTheNoteSymbolColourOfTheSettings) {
+    Tfocus doc;
+    doc.initNew(nullptr, {});
+    doc.viewCfg->switches |= 1;  // the doc shows indicators
+    auto* shape = placed<TtestShape>(doc, 200, 2000, 1200, 800);
+    fillNote(*shape->ensureNote(), 1);
+    ASSERT_FALSE(shape->noteIsEmpty());
+    for (const Tcolor32 colour : {0xFFA9A9A9u, 0xFF808080u}) {
+        uiNoteSymbolColor = colour;
+        TdibCanvas c(100, 120, 0xFFFFFFFF, 20);
+        TcurrentCanvasScope scope(&c.dib);
+        shape->drawIndicators(c.dib);
+        int32_t inked = 0;
+        for (int32_t y = 0; y < 120; ++y)
+            for (int32_t x = 0; x < 100; ++x) inked += c.at(x, y) == colour;
+        EXPECT_GT(inked, 0) << std::hex << colour;
+    }
+    initUiColors();
 }
 
 }  // namespace trevix::testing

@@ -192,8 +192,10 @@ TEST_F(TcurveInWindow, F6ShowsTheHandlesOfAllNodesOrOfTheSelectedOne) {
     EXPECT_EQ(hitAt(1300, -300), 4);
 }
 
-// Moving a shape by its body shows its top-left in the status line, by the pen-position rule.
+// Moving a shape by its body shows its top-left in the status line, by the pen-position rule:
+// with "Pen-Center" chosen for curves and no Ctrl, the pen's centre line.
 TEST_F(TcurveInWindow, AMovedShapeShowsItsPosition) {
+    vx->snapToBoundary = false;
     Tfocus& doc = shownDoc("H0000000000000000000000000000000000H");
     // On the page, which runs down from y = 0.
     TgeFreeCurve* c = curveIn(doc, 0, true, {{0, -3000}, {1500, -3000}, {1500, -1500}, {0, -1500}, {0, -3000}});
@@ -222,18 +224,28 @@ TEST_F(TcurveInWindow, AMovedShapeShowsItsPosition) {
     EXPECT_EQ(lastStatus(), expected);
 }
 
-// Dragging a box handle shows the sides it moves; without Ctrl (the pen-position setting off) the
-// pointer stands for the pen's centre line, with Ctrl for the boundary. Either way the box ends
-// where the pointer says.
+// Dragging a box handle shows the sides it moves; the pointer stands for the pen's boundary
+// when the curves' choice in the canvas support settings ("Boundary", the default, or
+// "Pen-Center") differs from the state of Ctrl, else for its centre line. Either way the box
+// ends where the pointer says.
 TEST_F(TcurveInWindow, ABoxHandleResizesTheShape) {
     struct Tcase {
+        bool boundary;  // the curves' choice: "Boundary" or "Pen-Center"
         int32_t shift;
         double outside;  // the pointer's distance beyond the pen's centre line, in half pens
         const char* status;
+        const char* doc;
     };
-    for (const Tcase& k : {Tcase{0, 0, "   right = 13.33 mm   top = 6.67 mm   (pen center)"},
-                           Tcase{TSL::ssCtrl, 1, "   right = 13.51 mm   top = 6.84 mm   (boundary)"}}) {
-        Tfocus& doc = shownDoc(k.shift ? "E0000000000000000000000000000000000E" : "F0000000000000000000000000000000000F");
+    for (const Tcase& k : {Tcase{false, 0, 0, "   right = 13.33 mm   top = 6.67 mm   (pen center)",
+                                 "F0000000000000000000000000000000000F"},
+                           Tcase{false, TSL::ssCtrl, 1, "   right = 13.51 mm   top = 6.84 mm   (boundary)",
+                                 "E0000000000000000000000000000000000E"},
+                           Tcase{true, 0, 1, "   right = 13.51 mm   top = 6.84 mm   (boundary)",
+                                 "G0000000000000000000000000000000000G"},
+                           Tcase{true, TSL::ssCtrl, 0, "   right = 13.33 mm   top = 6.67 mm   (pen center)",
+                                 "J0000000000000000000000000000000000J"}}) {
+        vx->snapToBoundary = k.boundary;
+        Tfocus& doc = shownDoc(k.doc);
         TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
         const double h = c->halfPenWidth();
         ASSERT_NEAR(h, 26.25, 1e-9);

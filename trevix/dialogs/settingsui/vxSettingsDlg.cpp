@@ -172,8 +172,13 @@ std::string driverModeName(int32_t mode) {
 
 }  // namespace
 
+// Every main window draws its docs anew: a display setting changes what the objects draw, so the
+// view's buffer, which only repaints what was drawn, would keep the old look.
 void repaintViews() {
-    if (TvxWindows* windows = TvxWindows::current()) windows->repaintAllWindows();
+    forEachView([](TvxView& view) {
+        for (TfocViewCtl* v : {view.masterViewCtl(), view.noteViewCtl()})
+            if (v) v->repaintAll();
+    });
 }
 
 namespace {
@@ -424,7 +429,7 @@ void TvxSettingsDlg::loadWindowElements() {
     dialogCombo->fill({colorToArgb(TColor(vx->frame().buttonFaceColor())) | 0xFF000000, dialogGreys[0],
                        dialogGreys[1], dialogGreys[2], dialogGreys[3], dialogGreys[4], dialogGreys[5], dialogGreys[6]});
     dialogCombo->selectColor(colorToArgb(uiDialogColor) | 0xFF000000);
-    showHelpBtnsChkBox->setCheckedSilently(vx->dialogHelpButtons);
+    showHelpBtnsChkBox->setCheckedSilently(showHelpButtons);
     showPasteDlgChkBox->setCheckedSilently(vx->showPasteDialog);
 }
 
@@ -508,9 +513,8 @@ void TvxSettingsDlg::updateRepairButton() {
 
 void TvxSettingsDlg::setDialogColor(Tcolor32 color) {
     uiDialogColor = argbToColor(color);
-    dlgColor = QColor::fromRgba(color | 0xFF000000);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, dlgColor);
+    pal.setColor(QPalette::Window, QColor::fromRgba(color | 0xFF000000));
     setPalette(pal);
     update();
 }
@@ -571,10 +575,7 @@ void TvxSettingsDlg::setEvents() {
             }
     });
     onChosen(dlgColorCBox, [this](int i) { setDialogColor(static_cast<TcolorCombo*>(dlgColorCBox)->colorAt(i)); });
-    showHelpBtnsChkBox->onCheckedChange = [](TvxCheckBox*, bool on) {
-        showHelpButtons = on;
-        if (vx) vx->dialogHelpButtons = on;
-    };
+    showHelpBtnsChkBox->onCheckedChange = [](TvxCheckBox*, bool on) { showHelpButtons = on; };
     showPasteDlgChkBox->onCheckedChange = [](TvxCheckBox*, bool on) {
         if (vx) vx->showPasteDialog = on;
     };

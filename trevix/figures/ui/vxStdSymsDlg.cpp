@@ -39,14 +39,14 @@ TstdSymsDlg::TstdSymsDlg(QWidget* parent) : TvxDlg(parent) {
     symbolsLV->setGridSize(QSize(stdSymIconPx + 56, stdSymIconPx + 4 * symbolsLV->fontMetrics().lineSpacing() + 8));
     symbolsLV->setResizeMode(QListView::Adjust);
     symbolsLV->setMovement(QListView::Static);
-    okBtn = namedButton(this, "okBtn", "OK");
+    selBtn = namedButton(this, "selBtn", "Select");
     cancelBtn = namedButton(this, "cancelBtn", "Cancel");
     grid->addWidget(libraryCBox, 0, 0);
     grid->addWidget(groupLB, 1, 0);
     grid->addWidget(symbolsLV, 0, 1, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(okBtn);
+    buttons->addWidget(selBtn);
     buttons->addWidget(cancelBtn);
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 3);
@@ -61,7 +61,7 @@ void TstdSymsDlg::setEvents() {
         symbolsLV->setCurrentRow(symbolsLV->count() > 0 ? 0 : -1);
     });
     connect(symbolsLV, &QListWidget::itemDoubleClicked, this, [this] { done(1); });
-    connect(okBtn, &QAbstractButton::clicked, this, [this] { done(symbolId() >= 0 ? 1 : 2); });
+    connect(selBtn, &QAbstractButton::clicked, this, [this] { done(symbolId() >= 0 ? 1 : 2); });
     connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
 }
 

@@ -27,7 +27,7 @@ public:
     QComboBox* libraryCBox = nullptr;
     QListWidget* groupLB = nullptr;
     QListWidget* symbolsLV = nullptr;
-    TvxSpacedBtn* okBtn = nullptr;
+    TvxSpacedBtn* selBtn = nullptr;
     TvxSpacedBtn* cancelBtn = nullptr;
 
 private:

@@ -22,15 +22,15 @@
 #include <cmath>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
 
-QColor dlgColor;
-bool showHelpButtons = true;
 TdlgNotifyHook dlgNotifyHook = nullptr;
 TdlgHiddenHook dlgHiddenHook = nullptr;
 
@@ -134,7 +134,7 @@ void TvxDlg::loaded() {
     // after its own loading, so loading leaves them as they are.
     if (!showHelpButtons) toggleHelpButtons(*this);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, dlgColor.isValid() ? dlgColor : QApplication::palette().color(QPalette::Button));
+    pal.setColor(QPalette::Window, QColor::fromRgba(colorToArgb(uiDialogColor) | 0xFF000000));
     setPalette(pal);
     replacedDlg_ = nullptr;
     clampOnRestore = false;

@@ -188,8 +188,6 @@ struct TviewDlgParams {
 void initViewDlgParams(TviewDlgParams& params);
 
 // Unit-wide values the application core sets at start-up.
-extern QColor dlgColor;  // invalid: the palette's button face
-extern bool showHelpButtons;
 using TdlgNotifyHook = void (*)(int32_t, int32_t);
 using TdlgHiddenHook = void (*)(QWidget* form);
 extern TdlgNotifyHook dlgNotifyHook;

@@ -23,7 +23,9 @@
 #include "trevix/foundation/vxUiColors.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxOsTree.h"
 #include "trevix/quantities/vxQSymbols.h"
+#include "trevix/shapes/vxKnot.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -155,6 +157,8 @@ TEST_F(SettingsDialogs, ChoicesActAtOnceAndComeBackAfterARestart) {
         EXPECT_EQ(markColorGreen, darkenColor32(0xFF6B8E23, 30));
         choose(dlg.subFrameIntCBox, 3);
         EXPECT_EQ(uiTreeSubframeIntensity, 4);
+        // The trees' line colours follow the intensity.
+        EXPECT_EQ(treeLineColor(1), darkenColor32(uiTreeSubframeColors[1], 40));
         choose(dlg.subFrameIntCBox, 0);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(uiTreeSubframeDarkColors[i], uiTreeSubframeColors[i]);
         choose(dlg.vorxApiCBox, 2);
@@ -175,6 +179,38 @@ TEST_F(SettingsDialogs, ChoicesActAtOnceAndComeBackAfterARestart) {
     EXPECT_EQ(dlg.QLineBrWCBox->currentText(), "7 cm");
     EXPECT_EQ(dlg.vorxApiCBox->currentText(), "Vulkan");
     EXPECT_FALSE(dlg.toolbarChanged());
+}
+
+// The dialog colour and the help-button switch reach every dialog as it loads, also in the next
+// session: the values a new process starts with are replaced by the stored ones.
+TEST_F(SettingsDialogs, EveryDialogTakesTheDialogColourAndHelpButtonsOfTheSettings) {
+    start();
+    {
+        TvxSettingsDlg dlg;
+        dlg.loadPages();
+        choose(dlg.dlgColorCBox, 3);
+        dlg.showHelpBtnsChkBox->click();  // unticked
+        TsdDlg now;
+        now.initFor(nullptr);
+        EXPECT_EQ(now.palette().color(QPalette::Window), QColor(0xEA, 0xEA, 0xEA));
+        EXPECT_TRUE(now.snHelpBtn->isHidden());
+    }
+    stopAndDestroy();
+    EXPECT_EQ(storedByte(0x7FFFFFE8), 0);
+    initUiColors();
+    startTvx();
+    TsdDlg next;
+    next.initFor(nullptr);
+    EXPECT_EQ(next.palette().color(QPalette::Window), QColor(0xEA, 0xEA, 0xEA));
+    EXPECT_TRUE(next.snHelpBtn->isHidden());
+    EXPECT_TRUE(next.oHelpBtn->isHidden());
+    TvxSettingsDlg again;
+    again.loadPages();
+    EXPECT_FALSE(again.showHelpBtnsChkBox->isChecked());
+    again.showHelpBtnsChkBox->click();
+    TsdDlg withHelp;
+    withHelp.initFor(nullptr);
+    EXPECT_FALSE(withHelp.snHelpBtn->isHidden());
 }
 
 // Only a doc id is looked up; a found doc that cannot be read may be set aside.
@@ -382,6 +418,26 @@ TEST_F(SettingsDialogs, SupportDialogShowsAndStoresTheSnaps) {
     const bool shown = doc.viewCfg->hasSwitch(8);
     withDoc.sdFocChkBox->click();
     EXPECT_NE(doc.viewCfg->hasSwitch(8), shown);
+}
+
+// "in all documents" hides the support drawings (a knot's ring among them) also in a doc whose
+// own switch shows them; the doc's switch alone hides them in that doc.
+TEST_F(SettingsDialogs, SupportDrawingsHiddenInAllDocsAreHiddenInEachDoc) {
+    start();
+    Tfocus doc;
+    doc.initNew(nullptr, {});
+    auto* knot = new Tknot();
+    doc.addObject(knot);
+    TsdDlg dlg;
+    dlg.initFor(&doc);
+    const struct {
+        bool hiddenHere, hiddenInAll, shown;
+    } cases[] = {{false, false, true}, {false, true, false}, {true, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        if (dlg.sdFocChkBox->isChecked() != c.hiddenHere) dlg.sdFocChkBox->click();
+        if (dlg.sdAllChkBox->isChecked() != c.hiddenInAll) dlg.sdAllChkBox->click();
+        EXPECT_EQ(knot->docDisplayBit3(), c.shown) << c.hiddenHere << c.hiddenInAll;
+    }
 }
 
 // The view's margins in centimetres: the same value refreshes nothing, a new one refreshes the

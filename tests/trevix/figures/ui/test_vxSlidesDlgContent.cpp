@@ -154,7 +154,7 @@ TEST_F(TslidesDlgContent, TheSymbolPanelsListsAndPickerSetTheSymbol) {
     onModal<TstdSymsDlg>([stretchSymbol](TstdSymsDlg& picker) {
         picker.setSymbolId(stretchSymbol);
         EXPECT_EQ(picker.symbolId(), stretchSymbol);
-        QTest::mouseClick(picker.okBtn, Qt::LeftButton);
+        QTest::mouseClick(picker.selBtn, Qt::LeftButton);
     });
     QTest::mouseClick(dlg->symBtn, Qt::LeftButton);
     EXPECT_EQ(slide.symbolId, stretchSymbol);

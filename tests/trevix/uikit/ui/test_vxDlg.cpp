@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/uikit/ui/vxDlg.h"
 #include "uiShots.h"
 

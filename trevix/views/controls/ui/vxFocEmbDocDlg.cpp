@@ -13,6 +13,8 @@
 #include "trevix/core/ui/vxQtListControl.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -225,8 +227,10 @@ void TfocEmbDocDlg::open(Tfocus* d) {
     doc = d;
     buildToolBar();
     placeHelpButton();
+    // The editors' tool-bar colour of the settings, the same the settings dialog paints open
+    // editors with.
     QPalette p = topPanel->palette();
-    p.setColor(QPalette::Window, toQColor(0xDDCFC8));
+    p.setColor(QPalette::Window, QColor::fromRgba(colorToArgb(uiBackground2) | 0xFF000000));
     topPanel->setPalette(p);
     topPanel->setAutoFillBackground(true);
     doc->noteToEditor(*editBox);

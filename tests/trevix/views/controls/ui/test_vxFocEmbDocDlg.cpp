@@ -8,10 +8,13 @@
 #include <QWidget>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
 
 namespace trevix {
@@ -73,6 +76,15 @@ TEST_F(MainTextEditor, closingStoresTheTextInTheDocFile) {
     TfocEmbDocDlg* again = openEditor();
     EXPECT_EQ(again->editBox->alpha().plainText(), u"Main textsecond");
     again->close();
+}
+
+// The tool bar takes the editors' tool-bar colour of the settings, not a colour of its own.
+TEST_F(MainTextEditor, theToolBarTakesTheEditorsColourOfTheSettings) {
+    uiBackground2 = argbToColor(0xFFDBE4F0);
+    TfocEmbDocDlg* dlg = openEditor();
+    EXPECT_EQ(dlg->topPanel->palette().color(QPalette::Window), QColor(0xDB, 0xE4, 0xF0));
+    dlg->close();
+    initUiColors();
 }
 
 TEST_F(MainTextEditor, f4InTheFontListDoesNotClose) {
