@@ -139,6 +139,8 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     closeBtn = new QPushButton("Close", this);
     rows->addWidget(closeBtn, 0, Qt::AlignLeft);
 
+    for (TvxHelpBtn* help : {helpBtn, defaultHelpBtn, gateHelpBtn, specialHelpBtn, kwHelpBtn})
+        help->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     helpBtn->setHelp(windowTitle(), 60);
     defaultHelpBtn->setHelp("Standard Lib-Doc", 61);
     gateHelpBtn->setHelp("Gate-Doc", 62);
