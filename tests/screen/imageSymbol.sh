@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A standard symbol as a new user inserts it: "Image: Standard Symbol" from the insert dialog (F11
 # on the empty canvas) opens the image dialog as the insert dialog closes, with the symbol already
-# chosen; closed with Alt+F4 it stays closed while the pointer crosses the canvas and clicks
-# beside it, and the symbol shows where the canvas was clicked. "Image: Embedded File" opens the
+# chosen and shown in its preview; closed with Alt+F4 it stays closed while the pointer crosses the
+# canvas and clicks beside it, and the symbol shows where the canvas was clicked. "Image: Embedded File" opens the
 # dialog at once as well, and a right click on its new image then opens the image's popup.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
@@ -24,6 +24,9 @@ wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "t
 line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
 expect "the image dialog has its caption ($line)" 'grep -q "Image" <<<"$line"'
 imageId=${line%% *}
+# Beside the slide's pages the preview shows the chosen symbol, inside its frame.
+read -r _ _ pw ph n <<<"$("$SCREEN_JUDGE" inkbox "$SCREEN_ARTEFACTS/image.png" $((WIN_X + 357)) $((WIN_Y + 177)) 211 147)"
+expect "the preview shows the symbol (ink ${pw}x$ph, $n pixels)" '[ "${n:-0}" -gt 100 ] && [ "$pw" -ge 60 ] && [ "$ph" -ge 60 ]'
 close_windows "the image dialog"
 
 # Closed, the dialog stays closed: the pointer crosses the canvas, clicks beside the symbol.
