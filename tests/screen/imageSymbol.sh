@@ -14,9 +14,7 @@ app_start || screen_end
 empty="$(shot empty)"
 
 atX=$((APP_X + 300)) atY=$((APP_Y + 200))
-click $atX $atY
-open_and_check insert keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+insert_node $atX $atY $imageItemsY || screen_end
 shot image-items >/dev/null
 # The new image asks for its content at once: the image dialog follows the insert dialog.
 TEXT_BELOW=1 open_and_check image click $((WIN_X + 270)) $((WIN_Y + symbolEntryY)) || screen_end
@@ -48,9 +46,7 @@ expect "the standard symbol shows where the canvas was clicked (ink $x,$y ${w}x$
 # "Image: Embedded File" opens the image dialog at once too; once it is closed, a right click on
 # the new image opens the image's popup, not the dialog again.
 fileX=$((APP_X + 650)) fileY=$((APP_Y + 200))
-click $fileX $fileY
-open_and_check insert-file keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+insert_node $fileX $fileY $imageItemsY insert-file || screen_end
 TEXT_BELOW=1 open_and_check file-image click $((WIN_X + 270)) $((WIN_Y + fileEntryY)) || screen_end
 expect "the embedded file's image dialog has its caption ($(app_windows | grep -v "^$APP_WIN " | tail -1))" \
     'app_windows | grep -v "^$APP_WIN " | grep -q "Image"'

@@ -13,9 +13,7 @@ rulersY=217 firstEntryY=27
 app_start || screen_end
 empty="$(shot empty)"
 atX=$((APP_X + 300)) atY=$((APP_Y + 200))
-click $atX $atY
-open_and_check insert keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + rulersY))
+insert_node $atX $atY $rulersY || screen_end
 shot rulers-node >/dev/null
 click $((WIN_X + 270)) $((WIN_Y + firstEntryY))
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
