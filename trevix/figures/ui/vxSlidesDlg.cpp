@@ -188,16 +188,22 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     symGrid->addWidget(symPenCBox, 1, 1, 1, 2);
     symGrid->addWidget(symPntXScaleCBox, 1, 3);
     libSlidePanel = new QWidget(contentTS);
-    auto* libRow = new QHBoxLayout(libSlidePanel);
-    libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
+    // The id has a row of its own beside the preview, wide enough for its 36 digits.
+    auto* libRows = new QVBoxLayout(libSlidePanel);
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
     libDocIdEdit = named<QLineEdit>(libSlidePanel, "libDocIdEdit");
-    libRow->addWidget(libDocIdEdit);
+    idRow->addWidget(libDocIdEdit, 1);
+    libRows->addLayout(idRow);
+    auto* libRow = new QHBoxLayout;
     setSlideLibFocLinkBtn = namedButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
     libRow->addWidget(setSlideLibFocLinkBtn);
     editSlideContentBtn2 = namedButton(libSlidePanel, "editSlideContentBtn2", "Edit");
     libRow->addWidget(editSlideContentBtn2);
     libSHelpBtn = named<TvxHelpBtn>(libSlidePanel, "libSHelpBtn");
     libRow->addWidget(libSHelpBtn);
+    libRow->addStretch();
+    libRows->addLayout(libRow);
     for (QWidget* p : {colorSlidePanel, embSlidePanel, symSlidePanel, libSlidePanel}) contentLayout->addWidget(p);
     sBook->addTab(contentTS, QStringLiteral("Content"));
 
