@@ -193,9 +193,9 @@ void TLenRulerPropsDlg::bind(TLenRuler& ruler) {
 void TLenRulerPropsDlg::fillAxis() {
     if (!axis_) return;
     filling_ = true;
-    coordCBox->setCurrentIndex(ruler_->refMode == Truler::refUnits                                  ? 1
-                               : ruler_->refMode == Truler::refDoc || ruler_->refMode == Truler::refPanel ? 0
-                                                                                                       : -1);
+    // A panel's coordinates are user coordinates too; a ruler that keeps its own range shows neither.
+    const uint8_t ref = ruler_->refMode;
+    coordCBox->setCurrentIndex(ref == Truler::refUnits ? 1 : (ref == Truler::refDoc || ref == Truler::refPanel) ? 0 : -1);
     std::u16string unit;
     if (axis_->format) axis_->format->visibleUnitTextWords(unit);
     unitCBox->setCurrentIndex(unitCBox->findText(QString::fromStdU16String(unit)));
