@@ -60,9 +60,7 @@ escape_closes "the Identifiers dialog"
 # elements") gives its place to its export dialog and comes back where it stood
 chartX=150 chartY=250
 before="$(shot before-chart)"
-click $((APP_X + chartX)) $((APP_Y + chartY))
-open_and_check insert keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + formulaChartsY))
+insert_node $((APP_X + chartX)) $((APP_Y + chartY)) $formulaChartsY || screen_end
 click $((WIN_X + 270)) $((WIN_Y + firstEntryY + 7 * entryStep))
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
 away

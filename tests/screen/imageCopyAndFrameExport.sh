@@ -16,9 +16,7 @@ empty="$(shot empty)"
 
 # ---- a standard symbol from the insert dialog, its image dialog closed again
 atX=$((APP_X + 300)) atY=$((APP_Y + 120))
-click $atX $atY
-open_and_check insert keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+insert_node $atX $atY $imageItemsY || screen_end
 window_of "the image dialog" click $((WIN_X + 270)) $((WIN_Y + symbolEntryY)) || screen_end
 wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "the insert dialog did not close"
 close_windows "the image dialog"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A standard symbol as a new user inserts it: "Image: Standard Symbol" from the insert dialog (F11
 # on the empty canvas) opens the image dialog as the insert dialog closes, with the symbol already
-# chosen; closed with Alt+F4 it stays closed while the pointer crosses the canvas and clicks
-# beside it, and the symbol shows where the canvas was clicked. "Image: Embedded File" opens the
+# chosen and shown in its preview; closed with Alt+F4 it stays closed while the pointer crosses the
+# canvas and clicks beside it, and the symbol shows where the canvas was clicked. "Image: Embedded File" opens the
 # dialog at once as well, and a right click on its new image then opens the image's popup.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
@@ -14,9 +14,7 @@ app_start || screen_end
 empty="$(shot empty)"
 
 atX=$((APP_X + 300)) atY=$((APP_Y + 200))
-click $atX $atY
-open_and_check insert keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+insert_node $atX $atY $imageItemsY || screen_end
 shot image-items >/dev/null
 # The new image asks for its content at once: the image dialog follows the insert dialog.
 TEXT_BELOW=1 open_and_check image click $((WIN_X + 270)) $((WIN_Y + symbolEntryY)) || screen_end
@@ -24,6 +22,9 @@ wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "t
 line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
 expect "the image dialog has its caption ($line)" 'grep -q "Image" <<<"$line"'
 imageId=${line%% *}
+# Beside the slide's pages the preview shows the chosen symbol, inside its frame.
+read -r _ _ pw ph n <<<"$("$SCREEN_JUDGE" inkbox "$SCREEN_ARTEFACTS/image.png" $((WIN_X + 357)) $((WIN_Y + 177)) 211 147)"
+expect "the preview shows the symbol (ink ${pw}x$ph, $n pixels)" '[ "${n:-0}" -gt 100 ] && [ "$pw" -ge 60 ] && [ "$ph" -ge 60 ]'
 close_windows "the image dialog"
 
 # Closed, the dialog stays closed: the pointer crosses the canvas, clicks beside the symbol.
@@ -45,9 +46,7 @@ expect "the standard symbol shows where the canvas was clicked (ink $x,$y ${w}x$
 # "Image: Embedded File" opens the image dialog at once too; once it is closed, a right click on
 # the new image opens the image's popup, not the dialog again.
 fileX=$((APP_X + 650)) fileY=$((APP_Y + 200))
-click $fileX $fileY
-open_and_check insert-file keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+insert_node $fileX $fileY $imageItemsY insert-file || screen_end
 TEXT_BELOW=1 open_and_check file-image click $((WIN_X + 270)) $((WIN_Y + fileEntryY)) || screen_end
 expect "the embedded file's image dialog has its caption ($(app_windows | grep -v "^$APP_WIN " | tail -1))" \
     'app_windows | grep -v "^$APP_WIN " | grep -q "Image"'

@@ -13,9 +13,7 @@ diverseY=77 firstEntryY=27
 
 app_start || screen_end
 empty="$(shot empty)"
-click $((APP_X + 300)) $((APP_Y + 200))
-open_and_check insert-dialog keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + diverseY))
+insert_node $((APP_X + 300)) $((APP_Y + 200)) $diverseY insert-dialog || screen_end
 click $((WIN_X + 270)) $((WIN_Y + firstEntryY))
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
 away

@@ -30,6 +30,8 @@
 #   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
 #                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
 #   put X Y TEXT                  a new item with TEXT where X Y (screen coordinates) was clicked
+#   insert_node X Y NODE_Y [NAME] the insert dialog opened with F11 where X Y was clicked, its
+#                                 tree's node NODE_Y below the dialog's top selected; sets WIN_X WIN_Y
 #   menu_closed  gone ID WHAT     wait until the popup / the window ID has gone
 #   changed_in BEFORE AFTER X Y W H   the changed ink in a box: "X Y W H N"
 #   canvas_change BEFORE AFTER    the same in the doc's canvas
@@ -298,6 +300,14 @@ put() {
     keys Insert
     typed "$3"
     click $((APP_X + ${PUT_END_X:-800})) $((APP_Y + 430))
+}
+
+# Clicks X Y (screen coordinates), opens the insert dialog there with F11, pictured as NAME, and
+# selects the node of its tree at NODE_Y below the dialog's top; WIN_X WIN_Y are the dialog's.
+insert_node() {
+    click "$1" "$2"
+    open_and_check "${4:-insert}" keys F11 || return 1
+    click $((WIN_X + 79)) $((WIN_Y + $3))
 }
 
 # Waits until the program's popup has closed (only the main window is left) and moves the pointer

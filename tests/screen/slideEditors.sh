@@ -13,8 +13,8 @@ imageItemsY=49 entryX=270 colourY=27 embDocY=63 libDocY=81 symbolY=99
 goToImageDocY=142
 # The slide-doc editor's buttons on the tool bar's second row.
 modeButtonsX=135 modeButtonsY=30 closeEditorX=323
-# The image dialog's row of a library doc: its id, "Find Lib-Doc" and "Edit".
-libDocRowY=277 libDocIdX=110 findLibDocX=352 editLibDocX=416
+# The image dialog's rows of a library doc: its id, then "Find Lib-Doc" and "Edit".
+libDocIdY=279 libDocIdX=118 libDocIdW=200 libDocRowY=330 findLibDocX=83 editLibDocX=147
 
 app_start || screen_end
 
@@ -104,7 +104,7 @@ if insert_image libDoc $libDocY 300 400 open; then
         click $((WIN_X + modeButtonsX + 60)) $((WIN_Y + modeButtonsY + 10))
         wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$viewId "' || screen_fail "the select-document view did not close"
         chosen="$(shot libDoc-chosen)"
-        check text "$chosen" $((imageX + libDocIdX)) $((imageY + libDocRowY - 8)) 180 16
+        check text "$chosen" $((imageX + libDocIdX)) $((imageY + libDocIdY - 8)) $libDocIdW 16
         # "Edit" opens the chosen library doc in the slide-doc editor.
         under="$chosen"
         if window_of libDocEditor click $((imageX + editLibDocX)) $((imageY + libDocRowY)); then

@@ -334,6 +334,10 @@ T2obj* createInsertEntry(Tdim& host, int32_t id) {
         // A new object may come with items in it (the cells of a Kest): they move along.
         obj->moveWithSubsBy(at.x - obj->left, at.y - obj->top);
     cs->updateExtent();
+    // A new ruler takes the frame of reference of where it now stands: a panel's or the doc's
+    // coordinates, else the container's lengths.
+    if (id >= 31 && id <= 34)
+        if (auto* ruler = dynamic_cast<Truler*>(obj)) ruler->chooseRefMode();
     if (id == 1 || id == 2) {
         if (s) obj->editQ(*s, false, true);
         return obj;

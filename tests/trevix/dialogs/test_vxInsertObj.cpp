@@ -1,6 +1,8 @@
 // The insert-object dialog's entries and what choosing one creates on a placeholder or panel host.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/core/vxHistory.h"
@@ -17,6 +19,8 @@
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
+#include "trevix/shapes/vxRuler.h"
+#include "trevix/core/vxAxis.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -107,6 +111,32 @@ TEST_F(TinsertObj, AConnectorOnAPanelIsMovedNotPutIntoIt) {
     ASSERT_NE(dynamic_cast<Twr*>(wr), nullptr);
     EXPECT_FALSE(wr->inPanel());
     EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Straight Connector");
+}
+
+// A ruler from the insert dialog shows the values of where it stands: in a doc without
+// coordinates the positions or the distance of its ends in the doc's lengths, not the 0 to 1000
+// of a ruler that keeps its own range.
+TEST_F(TinsertObj, ARulerReadsTheLengthsOfWhereItStands) {
+    struct Case {
+        int32_t id;
+        bool distance;
+    };
+    for (const Case c : {Case{31, false}, Case{32, true}, Case{33, false}, Case{34, true}}) {
+        SCOPED_TRACE(c.id);
+        auto* ruler = dynamic_cast<Truler*>(createInsertEntry(vacHost(), c.id));
+        ASSERT_NE(ruler, nullptr);
+        EXPECT_EQ(ruler->refMode, Truler::refUnits);
+        ASSERT_FALSE(ruler->axes.empty());
+        const TcsAxis& axis = *ruler->axes.front();
+        constexpr double metresPerUnit = 1.0 / 150000;
+        const bool vertical = ruler->isVertical();
+        const double start = c.distance ? 0 : (vertical ? ruler->p1.y : ruler->p1.x) * metresPerUnit;
+        const double end = c.distance ? std::hypot(ruler->p2.x - ruler->p1.x, ruler->p2.y - ruler->p1.y) * metresPerUnit
+                                      : (vertical ? ruler->p2.y : ruler->p2.x) * metresPerUnit;
+        EXPECT_NEAR(double(axis.rangeStart), start, 1e-12);
+        EXPECT_NEAR(double(axis.rangeEnd), end, 1e-12);
+        EXPECT_LT(std::fabs(double(axis.rangeEnd)), 1.0) << "a few centimetres, not 1000 m";
+    }
 }
 
 // A table or panel comes with its caption at the pointer and its body right under the caption,

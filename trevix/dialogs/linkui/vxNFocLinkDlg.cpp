@@ -11,6 +11,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 
 #include <QApplication>
 #include <cctype>
@@ -83,7 +84,8 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     changeBtn = new QPushButton("Change", typeGrpBox);
     delLinkBtn = new QPushButton("Delete link", typeGrpBox);
     gateSurveyBtn = new QPushButton("Find gates", typeGrpBox);
-    setRowOf(typeGrpBox, {linkTypeCBox, changeBtn, delLinkBtn, gateSurveyBtn});
+    helpBtn = new TvxHelpBtn(typeGrpBox);
+    setRowOf(typeGrpBox, {linkTypeCBox, changeBtn, delLinkBtn, gateSurveyBtn, helpBtn});
     linkRows->addWidget(typeGrpBox);
     denyPanel = new QWidget(linkTab);
     auto* denyRows = new QVBoxLayout(denyPanel);
@@ -98,12 +100,15 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     crNewEmptyBtn = new QPushButton("New", widGrpBox);
     copyWidBtn = new QPushButton("Copy", widGrpBox);
     showGateChkBox = new QCheckBox("Show", widGrpBox);
-    setRowOf(widGrpBox, {nFocWidEdit, crNewEmptyBtn, copyWidBtn, showGateChkBox});
+    defaultHelpBtn = new TvxHelpBtn(widGrpBox);
+    gateHelpBtn = new TvxHelpBtn(widGrpBox);
+    setRowOf(widGrpBox, {nFocWidEdit, crNewEmptyBtn, copyWidBtn, showGateChkBox, defaultHelpBtn, gateHelpBtn});
     linkRows->addWidget(widGrpBox);
     specialGrpBox = new QGroupBox(linkTab);
     specialDocEdit = new QLineEdit(specialGrpBox);
     findSpecialDocBtn = new QPushButton("Find", specialGrpBox);
-    setRowOf(specialGrpBox, {specialDocEdit, findSpecialDocBtn});
+    specialHelpBtn = new TvxHelpBtn(specialGrpBox);
+    setRowOf(specialGrpBox, {specialDocEdit, findSpecialDocBtn, specialHelpBtn});
     linkRows->addWidget(specialGrpBox);
     linkRows->addStretch();
     pageBook->addTab(linkTab, "Link");
@@ -119,6 +124,9 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
         pageBook->addTab(tab, caption);
     };
     storedPage("Keywords", kwTopBtn, kwEdit);
+    kwHelpBtn = new TvxHelpBtn(kwEdit->parentWidget());
+    kwEdit->parentWidget()->layout()->addWidget(kwHelpBtn);
+    kwEdit->parentWidget()->layout()->setAlignment(kwHelpBtn, Qt::AlignRight);
     storedPage("Content Reference", authorTopBtn, authorBox);
     connect(pageBook, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 2 && authorCtrl_) authorCtrl_->build();
@@ -130,6 +138,14 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
 
     closeBtn = new QPushButton("Close", this);
     rows->addWidget(closeBtn, 0, Qt::AlignLeft);
+
+    for (TvxHelpBtn* help : {helpBtn, defaultHelpBtn, gateHelpBtn, specialHelpBtn, kwHelpBtn})
+        help->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    helpBtn->setHelp(windowTitle(), 60);
+    defaultHelpBtn->setHelp("Standard Lib-Doc", 61);
+    gateHelpBtn->setHelp("Gate-Doc", 62);
+    specialHelpBtn->setHelp("Special-Doc", 63);
+    kwHelpBtn->setHelp(pageBook->tabText(1), 163);
 
     connect(linkTypeCBox, &QComboBox::activated, this, [this](int i) { kindChosen(i); });
     connect(changeBtn, &QPushButton::clicked, this, [this] {
@@ -243,12 +259,15 @@ void TnFocLinkDlg::fillLinkTab() {
         nFocWidEdit->setEnabled(!hasId);
         showGateChkBox->setVisible(kind == 4);
         showGateChkBox->setChecked(kind == 4 && link_->opensSpecial());
+        defaultHelpBtn->setVisible(kind == 2);
+        gateHelpBtn->setVisible(kind == 4);
         specialGrpBox->setVisible(kind == 4);
         if (kind == 4) {
             specialGrpBox->setTitle("Gate-Doc opens Special-Doc");
             specialDocEdit->setText(qOf(special));
             specialDocEdit->setReadOnly(link_->targetFileExists());
         }
+        setSpecialHelp(kind == 4);
         filling_ = false;
         showTargetState(false);
         return;
@@ -264,7 +283,15 @@ void TnFocLinkDlg::fillLinkTab() {
     specialGrpBox->setTitle("Special-Doc");
     specialDocEdit->setText(qOf(special));
     specialDocEdit->setReadOnly(false);
+    setSpecialHelp(false);
     filling_ = false;
+}
+
+void TnFocLinkDlg::setSpecialHelp(bool gate) {
+    specialHelpBtn->setHelp("Special-Doc", 63);
+    if (!gate) return;
+    specialHelpBtn->addHelpBreak();
+    specialHelpBtn->addHelpText(124);
 }
 
 void TnFocLinkDlg::showTargetState(bool byChange) {
@@ -303,6 +330,7 @@ void TnFocLinkDlg::fillKeywordsTab() {
         kwEdit->clear();
         kwEdit->setReadOnly(true);
         kwEdit->hide();
+        kwHelpBtn->hide();
         return;
     }
     const uint8_t kind = link_->kind();
@@ -321,6 +349,7 @@ void TnFocLinkDlg::fillKeywordsTab() {
         kwEdit->setPlainText(lines.join('\n'));
         kwEdit->setReadOnly(true);
         kwEdit->setVisible(kwClicks_ % 2 == 1);
+        kwHelpBtn->hide();
         return;
     }
     kwTopBtn->hide();
@@ -331,6 +360,7 @@ void TnFocLinkDlg::fillKeywordsTab() {
     kwEdit->setReadOnly(false);
     kwEdit->document()->setModified(false);
     kwEdit->show();
+    kwHelpBtn->show();
 }
 
 void TnFocLinkDlg::fillReferenceTab() {

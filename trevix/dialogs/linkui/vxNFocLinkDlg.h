@@ -24,6 +24,7 @@ class TnFocLink;
 class TwaList;
 class TauthorTagCtrl;
 class TvxTags;
+class TvxHelpBtn;
 
 // 36 hexadecimal digits.
 bool isValidDocId(const std::string& id);
@@ -45,17 +46,23 @@ public:
     QPushButton* changeBtn = nullptr;
     QPushButton* delLinkBtn = nullptr;
     QPushButton* gateSurveyBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
     QGroupBox* typeGrpBox = nullptr;
     QGroupBox* widGrpBox = nullptr;
     QLineEdit* nFocWidEdit = nullptr;
     QPushButton* crNewEmptyBtn = nullptr;
     QPushButton* copyWidBtn = nullptr;
     QCheckBox* showGateChkBox = nullptr;
+    // One place in the id group: the help of the kind shown, the other hidden.
+    TvxHelpBtn* defaultHelpBtn = nullptr;
+    TvxHelpBtn* gateHelpBtn = nullptr;
     QGroupBox* specialGrpBox = nullptr;
     QLineEdit* specialDocEdit = nullptr;
     QPushButton* findSpecialDocBtn = nullptr;
+    TvxHelpBtn* specialHelpBtn = nullptr;
     QPushButton* kwTopBtn = nullptr;
     QPlainTextEdit* kwEdit = nullptr;
+    TvxHelpBtn* kwHelpBtn = nullptr;
     QPushButton* authorTopBtn = nullptr;
     QWidget* denyPanel = nullptr;
     QLabel* denyLabel1 = nullptr;
@@ -75,6 +82,8 @@ private:
     void fillLinkTab();
     void fillKeywordsTab();
     void showTargetState(bool byChange);
+    // The special doc's help; a gate's adds what the gate does with it.
+    void setSpecialHelp(bool gate);
     void kindChosen(int index);
     void deleteLink();
     void storeKeywords();

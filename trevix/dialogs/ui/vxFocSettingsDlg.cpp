@@ -658,4 +658,14 @@ void showDocSettings(Tfocus& doc, int firstPage, QWidget* parent) {
     dlg.storeOnClose();
 }
 
+void showDocSettingsPages(Tfocus& doc, std::initializer_list<int> pages, int current, QWidget* parent) {
+    TfocSettingsDlg dlg(parent);
+    dlg.setDoc(doc);
+    for (int i = 0; i < dlg.pages->count(); ++i)
+        dlg.pages->setTabVisible(i, std::find(pages.begin(), pages.end(), i) != pages.end());
+    dlg.pages->setCurrentIndex(current);
+    dlg.showModal();
+    dlg.storeOnClose();
+}
+
 }  // namespace trevix

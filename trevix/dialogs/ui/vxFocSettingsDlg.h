@@ -4,6 +4,8 @@
 // Cancel: what was changed stays changed.
 #pragma once
 
+#include <initializer_list>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,5 +135,7 @@ private:
 // Opens the dialog modally for the doc with the page shown first; the window's menu and the
 // canvas background open it.
 void showDocSettings(Tfocus& doc, int firstPage, QWidget* parent);
+// The doc's settings with only the pages given, opened on `current`.
+void showDocSettingsPages(Tfocus& doc, std::initializer_list<int> pages, int current, QWidget* parent);
 
 }  // namespace trevix

@@ -8,10 +8,14 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxValueFormatDlg.h"
 #include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/quantities/vxValueFormat.h"
 #include "trevix/shapes/vxRuler.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -40,8 +44,16 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "len
     rows_->addLayout(rowOf({fillLbl, fillColorBtn, nullptr, helpBtn}));
 
     labelsGrpBox = titledGroupBox(this, "Tick labels");
+    canvasBtn = captionedButton(labelsGrpBox, "Canvas /");
+    coordCBox = dropDownList(labelsGrpBox, {"User coord.", "Print coord."});
+    unitCBox = new TvxDropDown(labelsGrpBox);
+    for (const char* u : TvalueFormatDlg::units) unitCBox->addItem(u);
+    numberFormatCBox = dropDownList(labelsGrpBox, {"Number format: digits", "Number format: short"});
+    divisionCBox = dropDownList(labelsGrpBox, {"Label division: metric", "Label division: 4"});
     sideCBox = dropDownList(labelsGrpBox, {"Side A", "Side B"});
-    (new QHBoxLayout(labelsGrpBox))->addWidget(sideCBox);
+    auto* labelsL = new QVBoxLayout(labelsGrpBox);
+    labelsL->addLayout(rowOf({canvasBtn, coordCBox, unitCBox, nullptr}));
+    labelsL->addLayout(rowOf({numberFormatCBox, divisionCBox, sideCBox, nullptr}));
     rows_->addWidget(labelsGrpBox);
 
     linesGrpBox = titledGroupBox(this, "Lines");
@@ -66,8 +78,43 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "len
 
 void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSide == 0 ? tickAligns[0] : tickAligns[2]; }
 
+void TLenRulerPropsDlg::applyLengthFormat() {
+    const int unit = unitCBox->currentIndex();
+    if (!axis_ || !axis_->format || unit < 0) return;
+    // Mode 1 ("E none") writes the label's digits; mode 0 shortens with an exponent.
+    const uint8_t eMode = numberFormatCBox->currentIndex() == 0 ? 1 : 0;
+    axis_->format->setLengthFormat(TvalueFormatDlg::units[unit], eMode, int16_t(axis_->format->fractionLengthOr(2)));
+    ruler_->updateAxes();
+    rulerChanged();
+}
+
+void TLenRulerPropsDlg::openCanvasSettings() {
+    Tfocus* doc = ruler_ ? ruler_->u_nextCFoc() : nullptr;
+    if (!doc) return;
+    showDocSettingsPages(*doc, {TfocSettingsDlg::pageSize, TfocSettingsDlg::pageCoordinates},
+                         TfocSettingsDlg::pageCoordinates, this);
+    // The doc's coordinates may have changed under the ruler.
+    ruler_->updateAxes();
+    fillAxis();
+    rulerChanged();
+}
+
 void TLenRulerPropsDlg::setEvents() {
     TvxCloseDlg::setEvents();
+    connect(canvasBtn, &QPushButton::clicked, this, [this] { openCanvasSettings(); });
+    coordCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || !ruler_) return;
+        ruler_->setRefMode(i == 0 ? Truler::refDoc : Truler::refUnits);
+        fillAxis();
+        rulerChanged();
+    };
+    unitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLengthFormat(); };
+    numberFormatCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLengthFormat(); };
+    divisionCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || !axis_) return;
+        axis_->minorTicks = i == 0 ? int16_t(-1) : int16_t(4);
+        rulerChanged();
+    };
     frameOnColor(fillColorBtn, [this](uint32_t c) {
         frameFillColor(*ruler_->face->fill, c);
         rulerChanged();
@@ -146,6 +193,14 @@ void TLenRulerPropsDlg::bind(TLenRuler& ruler) {
 void TLenRulerPropsDlg::fillAxis() {
     if (!axis_) return;
     filling_ = true;
+    // A panel's coordinates are user coordinates too; a ruler that keeps its own range shows neither.
+    const uint8_t ref = ruler_->refMode;
+    coordCBox->setCurrentIndex(ref == Truler::refUnits ? 1 : (ref == Truler::refDoc || ref == Truler::refPanel) ? 0 : -1);
+    std::u16string unit;
+    if (axis_->format) axis_->format->visibleUnitTextWords(unit);
+    unitCBox->setCurrentIndex(unitCBox->findText(QString::fromStdU16String(unit)));
+    numberFormatCBox->setCurrentIndex(axis_->format && axis_->format->eMode() == 1 ? 0 : 1);
+    divisionCBox->setCurrentIndex(axis_->minorTicks == -1 ? 0 : 1);
     sideCBox->setCurrentIndex(axis_->labelSide == 0 ? 0 : 1);
     axisLineChkBox->setCheckedSilently((axis_->flags & TcsAxis::flagLine) != 0);
     int align = -1;

@@ -13,6 +13,7 @@ class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxSpinEditFloat;
+class TvxSpacedBtn;
 
 class TLenRulerPropsDlg : public TvxCloseDlg {
     Q_OBJECT
@@ -29,6 +30,15 @@ public:
     TvxColorBtn* fillColorBtn = nullptr;
     TvxGroupBox* labelsGrpBox = nullptr;
     TvxDropDown* sideCBox = nullptr;
+    // "Canvas /": the doc's size and coordinates, after which the ruler reads its axis again.
+    TvxSpacedBtn* canvasBtn = nullptr;
+    // "User coord." (the doc's coordinate system) or "Print coord." (the container's lengths).
+    TvxDropDown* coordCBox = nullptr;
+    TvxDropDown* unitCBox = nullptr;
+    // "digits" writes every digit of a label, "short" shortens small and large values.
+    TvxDropDown* numberFormatCBox = nullptr;
+    // "metric" steps 1, 2, 5; "4" steps 1, 2.5, 5 with four minor steps.
+    TvxDropDown* divisionCBox = nullptr;
     TvxGroupBox* linesGrpBox = nullptr;
     TvxCheckBox* axisLineChkBox = nullptr;
     TvxDropDown* tickAlignCBox = nullptr;
@@ -44,6 +54,9 @@ private:
     void rulerChanged();
     // Ticks go to the side of the labels.
     void alignTicksToLabels();
+    // The unit and number format chosen become the axis's length format.
+    void applyLengthFormat();
+    void openCanvasSettings();
     TLenRuler* ruler_ = nullptr;
     TcsAxis* axis_ = nullptr;
     bool filling_ = false;

@@ -266,12 +266,7 @@ void TpenDlg::docSettingsClicked() {
     auto* obj = dynamic_cast<T2obj*>(options_->owner);
     Tfocus* doc = obj ? obj->u_nextCFoc() : nullptr;
     if (!doc) return;
-    TfocSettingsDlg dlg(this);
-    dlg.setDoc(*doc);
-    for (int i = 0; i < dlg.pages->count(); ++i) dlg.pages->setTabVisible(i, i == TfocSettingsDlg::pageSlide);
-    dlg.pages->setCurrentIndex(TfocSettingsDlg::pageSlide);
-    dlg.showModal();
-    dlg.storeOnClose();
+    showDocSettingsPages(*doc, {TfocSettingsDlg::pageSlide}, TfocSettingsDlg::pageSlide, this);
 }
 
 void TpenDlg::closing() {

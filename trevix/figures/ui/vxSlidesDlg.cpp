@@ -9,6 +9,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxSlideToLibFocDlg.h"
@@ -141,7 +144,13 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     typeRow->addWidget(slidePreviewLbl);
     slideLayout->addLayout(typeRow);
     auto* sBook = new QTabWidget(slideTS);
-    slideLayout->addWidget(sBook);
+    slidePreviewImg = named<QLabel>(slideTS, "slidePreviewImg");
+    slidePreviewImg->setFixedSize(220, 157);
+    slidePreviewImg->setFrameShape(QFrame::Box);
+    auto* pageRow = new QHBoxLayout;
+    pageRow->addWidget(sBook, 1);
+    pageRow->addWidget(slidePreviewImg, 0, Qt::AlignTop);
+    slideLayout->addLayout(pageRow);
 
     auto* contentTS = new QWidget(sBook);
     auto* contentLayout = new QVBoxLayout(contentTS);
@@ -179,16 +188,22 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     symGrid->addWidget(symPenCBox, 1, 1, 1, 2);
     symGrid->addWidget(symPntXScaleCBox, 1, 3);
     libSlidePanel = new QWidget(contentTS);
-    auto* libRow = new QHBoxLayout(libSlidePanel);
-    libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
+    // The id has a row of its own beside the preview, wide enough for its 36 digits.
+    auto* libRows = new QVBoxLayout(libSlidePanel);
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
     libDocIdEdit = named<QLineEdit>(libSlidePanel, "libDocIdEdit");
-    libRow->addWidget(libDocIdEdit);
+    idRow->addWidget(libDocIdEdit, 1);
+    libRows->addLayout(idRow);
+    auto* libRow = new QHBoxLayout;
     setSlideLibFocLinkBtn = namedButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
     libRow->addWidget(setSlideLibFocLinkBtn);
     editSlideContentBtn2 = namedButton(libSlidePanel, "editSlideContentBtn2", "Edit");
     libRow->addWidget(editSlideContentBtn2);
     libSHelpBtn = named<TvxHelpBtn>(libSlidePanel, "libSHelpBtn");
     libRow->addWidget(libSHelpBtn);
+    libRow->addStretch();
+    libRows->addLayout(libRow);
     for (QWidget* p : {colorSlidePanel, embSlidePanel, symSlidePanel, libSlidePanel}) contentLayout->addWidget(p);
     sBook->addTab(contentTS, QStringLiteral("Content"));
 
@@ -597,6 +612,7 @@ void TslidesDlg::refresh() {
         exportAsLibFocBtn->setEnabled(s->kind == skFile || s->kind == skEmbDoc || s->kind == skInnerDoc);
         exportAsSvgBtn->setEnabled((s->kind == skFile && s->isSvg()) || s->isDocKind());
     }
+    drawPreview();
     refreshSizePage();
     refreshBackgroundPage();
     animateChkBox->setChecked(slides->showAllowed);
@@ -618,6 +634,26 @@ void TslidesDlg::refresh() {
                                       : QString());
     }
     filling_ = false;
+}
+
+void TslidesDlg::drawPreview() {
+    const int w = slidePreviewImg->width(), h = slidePreviewImg->height();
+    QImage picture(w, h, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    const double unitsPerPx = vx ? vx->unitsPerScreenPx() : TvxSysBase::unitsPerInch / 96.0;
+    const TcoRect world{0, h * unitsPerPx, w * unitsPerPx, 0, true};
+    TsmallWinDib canvas;
+    if (slides && current() && canvas.mapWorldRectCleared(world, w, h, 0xFFFFFFFF) && canvas.hasDib()) {
+        TcurrentCanvasScope scope(&canvas);
+        TcoRect visible;
+        canvas.getVisibleWorldRect(visible);
+        visible.valid = true;
+        slides->drawCurrent(canvas, visible);
+        canvas.makeOpaque();
+        for (int y = 0; y < h && y < canvas.height; ++y)
+            std::copy_n(canvas.rowAddr(y), std::min(w, canvas.width), reinterpret_cast<Tcolor32*>(picture.scanLine(y)));
+    }
+    slidePreviewImg->setPixmap(QPixmap::fromImage(picture));
 }
 
 // ---- content ------------------------------------------------------------------------------------
@@ -1146,6 +1182,7 @@ void TslidesDlg::onRotationChange(int32_t choice) {
         std::swap(img->width, img->height);
         img->boxChanged = 1;
     }
+    drawPreview();
     if (img) img->refreshSize();
     refreshSizePage();
 }
@@ -1156,6 +1193,7 @@ void TslidesDlg::onSharedScaleChange(int32_t index) {
     markChange();
     s->setSharedScaleId(uint16_t(index));
     slides->applySharedScales();
+    drawPreview();
 }
 
 void TslidesDlg::refreshPenBox() {
@@ -1186,9 +1224,9 @@ void TslidesDlg::onImagePenChange(int32_t index) {
         s->clearPenScale();
     else
         s->setPenScale(1.0f);
+    drawPreview();
     if (TbitImg* img = image()) img->refreshSize();
     refreshSizePage();
-    update();
 }
 
 void TslidesDlg::onRepeatChoice(int32_t index) {

@@ -81,6 +81,9 @@ public:
     // Shown for slides whose own pens scale with the image; a colour slide or another picture
     // loses its override.
     void refreshPenBox();
+    // Draws the current slide into the preview image at the screen's pixel density; without a
+    // slide the preview is blank.
+    void drawPreview();
     void onRepeatChoice(int32_t index);
     void onRepeatCountChange(double value);
     void onKeepPixelSizeClick(bool checked);
@@ -149,6 +152,8 @@ public:
     QComboBox* symPenCBox = nullptr;
     QComboBox* symPntXScaleCBox = nullptr;
     QLabel* slidePreviewLbl = nullptr;
+    // The current slide as the image shows it, fitted into 220 x 157 pixels.
+    QLabel* slidePreviewImg = nullptr;
     TvxSpacedBtn* setSlideLibFocLinkBtn = nullptr;
     TvxSpacedBtn* editSlideContentBtn2 = nullptr;
     TvxHelpBtn* imgHelpBtn = nullptr;

@@ -3,8 +3,12 @@
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/views/ui/vxFontControls.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +51,9 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
 
     auto* first = new QHBoxLayout();
     first->setSpacing(1);
+    helpBtn = new TvxHelpBtn(this);
+    helpBtn->setHelp("Print", 18);
+    first->addWidget(helpBtn);
     pageTypeBtn = new QPushButton(pageTypeCaption(), this);
     pageTypeBtn->setObjectName("pageType");
     marginsBtn = new QPushButton(" Page-Margins ", this);
@@ -70,6 +77,28 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
 
     auto* second = new QHBoxLayout();
     second->setSpacing(1);
+    const auto zoomButton = [this, second](int32_t glyph, const char* name, bool in) {
+        auto* b = new TvxToolBarBtn(this);
+        b->setObjectName(name);
+        b->setGlyphFromResource(glyph, 1);
+        if (b->glyph().isNull()) b->setText(in ? "+" : "-");
+        if (b->width() < 24 || b->height() < 22) b->resize(std::max(24, b->width()), 22);
+        b->setHint("Zoom. Right-Click-Dialog");
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(b, &QAbstractButton::clicked, this, [this, in] {
+            if (zoom_) zoom_->step(in);
+        });
+        connect(b, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+            if (!zoomDialog) return;
+            if (zoom_) zoom_->refresh();
+            zoomDialog();
+        });
+        second->addWidget(b);
+        return b;
+    };
+    zoomInBtn = zoomButton(25327, "zoomIn", true);
+    zoomOutBtn = zoomButton(25328, "zoomOut", false);
+    second->addSpacing(5);
     auto* nav = new QWidget(this);
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +171,8 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
 }
 
 TprintPreviewBar::~TprintPreviewBar() = default;
+
+void TprintPreviewBar::setZoomPanel(std::unique_ptr<TzoomPanel> zoom) { zoom_ = std::move(zoom); }
 
 QString TprintPreviewBar::printCaption() {
     QString text = "Print ";

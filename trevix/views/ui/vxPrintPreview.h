@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "trevix/core/vxPrintPages.h"
 #include "trevix/uikit/ui/vxDlg.h"
@@ -22,6 +23,9 @@ class QSpinBox;
 namespace trevix {
 
 class Tfocus;
+class TvxHelpBtn;
+class TvxToolBarBtn;
+class TzoomPanel;
 
 // A doc as printing draws it: its page rectangle and its objects.
 class TfocusPrintDoc : public TprintDoc {
@@ -61,6 +65,9 @@ public:
     // Prints the selected pages.
     void print();
     void toggleLineOfPages();
+    // The bar's own zoom control: the window's tool bar, and its zoom buttons with it, are hidden
+    // while the preview shows.
+    void setZoomPanel(std::unique_ptr<TzoomPanel> zoom);
 
     // "Print ", "line of " with the line-of-pages flag, the selected count, " pages".
     static QString printCaption();
@@ -74,11 +81,16 @@ public:
     std::function<bool()> pageTypeDialog;
     std::function<void()> marginsDialog;
     std::function<void()> closePreview;
+    // A right click on a zoom button: the zoom dialog of the window.
+    std::function<void()> zoomDialog;
     // The printer set-up dialog the page-type button runs when the window gives no other.
     inline static std::function<bool(QWidget* over)> printerSetupDialog;
     // The page margins dialog the margins button runs when the window gives no other.
     inline static std::function<void(QWidget* over)> pageMarginsDialog;
 
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxToolBarBtn* zoomInBtn = nullptr;
+    TvxToolBarBtn* zoomOutBtn = nullptr;
     QToolButton* nextRowBtn = nullptr;
     QToolButton* prevRowBtn = nullptr;
     QToolButton* prevColBtn = nullptr;
@@ -99,6 +111,7 @@ private:
     void pageCheckChanged(bool checked);
     void scaleChanged(double value);
     TprintDoc& doc_;
+    std::unique_ptr<TzoomPanel> zoom_;
     bool updating_ = false;
 };
 

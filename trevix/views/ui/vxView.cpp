@@ -497,15 +497,19 @@ void TvxView::buildStandardToolbar() {
         fontControls_->addUserColorButtons(vx->colorsDir());
         fontControls_->addUserSymbolButtons(vx->symbolsDir());
     }
-    zoomPanel_ = std::make_unique<TzoomPanel>(
-        *topPanel_, [this] { return activeViewCtl() ? activeViewCtl()->zoom() : 1.0; },
+    zoomPanel_ = makeZoomPanel(*topPanel_);
+    wireButtons();
+}
+
+std::unique_ptr<TzoomPanel> TvxView::makeZoomPanel(QWidget& panel) {
+    return std::make_unique<TzoomPanel>(
+        panel, [this] { return activeViewCtl() ? activeViewCtl()->zoom() : 1.0; },
         [this](double z) { return setZoomOfFocus(z); },
         // Steps snap to the community zoom of the view settings.
         [] {
             const TvxViewCfg* common = defaultViewCfg();
             return common ? common->zoom : 1.0;
         });
-    wireButtons();
 }
 
 void TvxView::wireButtons() {
@@ -1666,6 +1670,8 @@ void TvxView::beginPrintPreview() {
     preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
     preview_->repaintView = [view] { view->update(); };
     preview_->closePreview = [this] { endPrintPreview(); };
+    preview_->setZoomPanel(makeZoomPanel(*preview_));
+    preview_->zoomDialog = [this] { runCommand(cmdZoomDialog); };
     preview_->bringIntoView = [view](const TcoRect& page) {
         TcoP topLeft;
         if (previewScrollPoint(view->visibleWorldRect(), page, topLeft))
@@ -1692,6 +1698,7 @@ void TvxView::endPrintPreview() {
     preview_->closePreview = nullptr;
     preview_->bringIntoView = nullptr;
     preview_->marginsDialog = nullptr;
+    preview_->zoomDialog = nullptr;
     preview_->deleteLater();
     preview_ = nullptr;
     for (QWidget* w : printHidden_) w->show();

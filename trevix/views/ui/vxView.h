@@ -347,6 +347,9 @@ private:
     // The window's close question, when it has one: false when the answer keeps the window open.
     bool closeQueryAgrees();
     TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
+    // A zoom control on the panel that zooms the active view; the tool bar has one, the print
+    // preview another.
+    std::unique_ptr<TzoomPanel> makeZoomPanel(QWidget& panel);
     void wireButtons();
     void onResize();
     void layoutMain();

@@ -19,6 +19,8 @@
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxTextInit.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/views/controls/ui/vxHelpBtnUser.h"
 
 namespace trevix::testing {
 
@@ -33,6 +35,7 @@ protected:
         installShapes();
         installText();
         startTvx();
+        installHelpBtnHook();
     }
     // Types the id into the dialog's id field as a user does.
     static void typeId(TnFocLinkDlg& dlg, const std::string& id) {
@@ -84,6 +87,56 @@ TEST_F(LinkDialog, TypedIdsShowTheirStateAndClosingAppliesThem) {
             EXPECT_EQ(link.targetId(), freshId);
             EXPECT_FALSE(vx->findDocFile(freshId).empty());
         }
+    }
+}
+
+// The text ids of a help button's paragraph, a break as 1000.
+std::vector<int32_t> helpIds(TvxHelpBtn* button) {
+    std::vector<int32_t> ids;
+    TvxHelpBtnUser1* user = helpBtnUser(*button);
+    if (!user) return ids;
+    for (int32_t i = 0; i < user->helpParagraph->count(); ++i) ids.push_back(user->helpParagraph->span(i).textId);
+    return ids;
+}
+
+// Each kind shows the help of its own target: a standard link the lib-doc's, a gate the gate's and
+// the special doc's with what the gate does with it, a special doc the special doc's and, on the
+// Keywords tab, the help of the keywords it keeps itself.
+TEST_F(LinkDialog, EachKindShowsTheHelpOfItsTarget) {
+    struct Case {
+        int entry;  // of the type box
+        bool libHelp, gateHelp, specialShown, keywordsHelp;
+        std::vector<int32_t> specialIds;
+    };
+    const Case cases[] = {
+        {0, true, false, false, false, {63}},
+        {2, false, true, true, false, {63, 1000, 124}},
+        {1, false, false, true, true, {63}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TnFocLink link(nullptr);
+        TnFocLinkDlg dlg;
+        dlg.setLink(&link);
+        dlg.linkTypeCBox->setCurrentIndex(c.entry);
+        dlg.linkTypeCBox->activated(c.entry);
+        EXPECT_EQ(dlg.helpBtn->helpTitle(), "Link Settings");
+        EXPECT_EQ(helpIds(dlg.helpBtn), std::vector<int32_t>{60});
+        EXPECT_TRUE(dlg.helpBtn->isVisibleTo(&dlg));
+        EXPECT_EQ(dlg.defaultHelpBtn->isVisibleTo(&dlg), c.libHelp);
+        EXPECT_EQ(dlg.gateHelpBtn->isVisibleTo(&dlg), c.gateHelp);
+        EXPECT_EQ(dlg.defaultHelpBtn->helpTitle(), "Standard Lib-Doc");
+        EXPECT_EQ(helpIds(dlg.defaultHelpBtn), std::vector<int32_t>{61});
+        EXPECT_EQ(dlg.gateHelpBtn->helpTitle(), "Gate-Doc");
+        EXPECT_EQ(helpIds(dlg.gateHelpBtn), std::vector<int32_t>{62});
+        EXPECT_EQ(dlg.specialHelpBtn->isVisibleTo(&dlg), c.specialShown);
+        EXPECT_EQ(dlg.specialHelpBtn->helpTitle(), "Special-Doc");
+        EXPECT_EQ(helpIds(dlg.specialHelpBtn), c.specialIds);
+        dlg.pageBook->setCurrentIndex(1);
+        EXPECT_EQ(dlg.kwHelpBtn->isVisibleTo(&dlg), c.keywordsHelp);
+        EXPECT_EQ(dlg.kwHelpBtn->helpTitle(), "Keywords");
+        EXPECT_EQ(helpIds(dlg.kwHelpBtn), std::vector<int32_t>{163});
+        dlg.done(0);
     }
 }
 

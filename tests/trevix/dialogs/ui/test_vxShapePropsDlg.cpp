@@ -18,6 +18,9 @@
 #include "trevix/core/vxAxis.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/dialogs/ui/vxLenRulerPropsDlg.h"
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include <QTabWidget>
 #include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
 #include "trevix/shapes/vxRuler.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -239,6 +242,61 @@ TEST_F(TshapePropsDlgTest, RulerFieldLinesAndCaption) {
     TLenRuler* v = newDistRulerY(*doc);
     workDialogOf<TLenRulerPropsDlg>([&] { v->visualPropsCmd(); }, [](TLenRulerPropsDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Vertical Distance");
+    });
+}
+
+// The tick labels: which coordinates the ruler shows, the unit and number format of its axis, the
+// label division, and "Canvas /", which opens the doc's size and coordinates alone and lets the
+// ruler read its axis again afterwards.
+TEST_F(TshapePropsDlgTest, RulerTickLabels) {
+    TLenRuler* r = newRulerX(*doc);
+    ASSERT_FALSE(r->axes.empty());
+    TcsAxis& axis = *r->axes.front();
+    workInOneStep<TLenRulerPropsDlg>(*r, "Ruler/Visual Properties", [&](TLenRulerPropsDlg& d) {
+        EXPECT_EQ(d.unitCBox->currentText().toStdString(), "cm");
+        EXPECT_EQ(d.numberFormatCBox->currentText().toStdString(), "Number format: short");
+
+        pickEntry(d.coordCBox, "Print coord.");
+        EXPECT_EQ(r->refMode, Truler::refUnits);
+        EXPECT_NEAR(double(axis.rangeStart), r->p1.x / 150000.0, 1e-12) << "the ends' x in metres";
+        EXPECT_NEAR(double(axis.rangeEnd), r->p2.x / 150000.0, 1e-12);
+        pickEntry(d.coordCBox, "User coord.");
+        EXPECT_EQ(r->refMode, Truler::refDoc);
+
+        struct Case {
+            const char* unit;
+            const char* numbers;
+            uint8_t eMode;
+        };
+        for (const Case& c : {Case{"mm", "Number format: digits", 1}, Case{"inch", "Number format: short", 0}}) {
+            pickEntry(d.unitCBox, c.unit);
+            pickEntry(d.numberFormatCBox, c.numbers);
+            std::u16string unit;
+            axis.format->visibleUnitTextWords(unit);
+            EXPECT_EQ(QString::fromStdU16String(unit).toStdString(), c.unit);
+            EXPECT_EQ(axis.format->eMode(), c.eMode) << c.numbers;
+            EXPECT_EQ(axis.format->formatId(), 10) << "still a length";
+        }
+
+        pickEntry(d.divisionCBox, "Label division: 4");
+        EXPECT_EQ(axis.minorTicks, 4);
+        pickEntry(d.divisionCBox, "Label division: metric");
+        EXPECT_EQ(axis.minorTicks, -1);
+
+        std::vector<int> shownPages;
+        int currentPage = -1;
+        QTimer::singleShot(0, [&] {
+            auto* settings = dynamic_cast<TfocSettingsDlg*>(QApplication::activeModalWidget());
+            if (!settings) return;
+            for (int i = 0; i < settings->pages->count(); ++i)
+                if (settings->pages->isTabVisible(i)) shownPages.push_back(i);
+            currentPage = settings->pages->currentIndex();
+            settings->done(0);
+        });
+        QTest::mouseClick(d.canvasBtn, Qt::LeftButton);
+        EXPECT_EQ(shownPages, (std::vector<int>{TfocSettingsDlg::pageSize, TfocSettingsDlg::pageCoordinates}));
+        EXPECT_EQ(currentPage, TfocSettingsDlg::pageCoordinates);
+        EXPECT_TRUE(d.isVisible()) << "the ruler's dialog stays open";
     });
 }
 

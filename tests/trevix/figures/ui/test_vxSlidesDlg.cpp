@@ -250,4 +250,29 @@ TEST_F(TslidesDlgUi, TheShowTimePopupSetsTheMinimalTimeAndCopiesItToAllSlides) {
     EXPECT_TRUE(dlg->embSlidePanel->isVisible());
 }
 
+// The preview beside the slide's pages shows the current slide, and follows each change: a colour
+// set on the slide, "Auto-color", and a move to another slide of the list.
+TEST_F(TslidesDlgUi, ThePreviewShowsTheCurrentSlideAfterEachChange) {
+    const auto middle = [this] {
+        const QImage shown = dlg->slidePreviewImg->pixmap().toImage();
+        return shown.isNull() ? 0u : shown.pixel(shown.width() / 2, shown.height() / 2);
+    };
+    ASSERT_EQ(dlg->slidePreviewImg->size(), QSize(220, 157));
+    EXPECT_TRUE(dlg->slidePreviewImg->isVisible());
+    EXPECT_EQ(middle(), Tslide::defaultColor);
+
+    img->currentSlide()->color = 0xFFC00000;
+    dlg->refresh();
+    EXPECT_EQ(middle(), 0xFFC00000u);
+    QTest::mouseClick(dlg->slideDefColorBtn, Qt::LeftButton);
+    EXPECT_EQ(middle(), Tslide::defaultColor);
+
+    dlg->doListCommand(TslidesDlg::cmdNewBelow);
+    img->currentSlide()->color = 0xFF0000C0;
+    dlg->refresh();
+    EXPECT_EQ(middle(), 0xFF0000C0u);
+    dlg->slidesLV->setCurrentRow(0);
+    EXPECT_EQ(middle(), Tslide::defaultColor);
+}
+
 }  // namespace trevix

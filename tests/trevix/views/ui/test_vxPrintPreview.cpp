@@ -28,6 +28,9 @@
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {
@@ -202,6 +205,37 @@ TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
         EXPECT_TRUE(window->isVisible());
         for (QWidget* w : shownBefore) EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
     }
+    window->setMasterDoc(nullptr);
+    window.reset();
+}
+
+// The tool bar, and its zoom buttons with it, is hidden while the preview shows: the bar's own
+// zoom buttons step the previewed view's zoom by 1.1, and its help button is the print help.
+TEST_F(TprintPreviewTest, ThePreviewZoomsWithItsOwnButtons) {
+    installCtrlUserHooks();
+    installTables();
+    Tfocus shown;
+    auto window = shownDocWindow(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->menuCommand(windowCmd::printPreview);
+    TprintPreviewBar* bar = window->printPreviewBar();
+    ASSERT_NE(bar, nullptr);
+    TfocViewCtl* view = window->activeViewCtl();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(bar->zoomInBtn->isVisible());
+    EXPECT_TRUE(bar->zoomOutBtn->isVisible());
+    EXPECT_TRUE(bar->helpBtn->isVisible());
+    EXPECT_EQ(bar->helpBtn->helpTitle().toStdString(), "Print");
+
+    const double before = view->zoom();
+    QTest::mouseClick(bar->zoomInBtn, Qt::LeftButton);
+    EXPECT_NEAR(view->zoom(), before * 1.1, 1e-6);
+    QTest::mouseClick(bar->zoomOutBtn, Qt::LeftButton);
+    QTest::mouseClick(bar->zoomOutBtn, Qt::LeftButton);
+    EXPECT_NEAR(view->zoom(), before / 1.1, 1e-3);
+    QTest::mouseClick(bar->closeBtn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->inPrintPreview());
     window->setMasterDoc(nullptr);
     window.reset();
 }
