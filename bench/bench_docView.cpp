@@ -1,7 +1,8 @@
 // Repaints of a doc view at 1920 x 1080 showing 2,000 text cards with round-rect faces: a full
 // redraw, a full redraw at a new place, a paint that only copies the buffer (what a change of the
-// marks costs), a scroll step, a caret blink, a zoom step and a switch to another doc, each beside
-// a plain QImage blit of the same size, measured in the same run (the ratio is repaint over blit).
+// marks costs), a scroll step, a caret blink, a zoom step, a zoom to a scale never shown and a
+// switch to another doc, each beside a plain QImage blit of the same size, measured in the same
+// run (the ratio is repaint over blit).
 // And a view of 2,000 small tables, fully redrawn beside Cairo drawing the same picture (caption
 // rows, cell fills, frames and cell lines) into an image surface of the view's client area.
 #include <benchmark/benchmark.h>
@@ -436,6 +437,30 @@ void BM_docView_zoomStep(benchmark::State& state) {
         [&] { b.blit(); });
 }
 BENCHMARK(BM_docView_zoomStep)->Unit(benchmark::kMillisecond);
+
+// A zoom step to a scale the view has never shown, as a person zooming in step by step: each round
+// one step further in, and every eight rounds back to a new base a little apart from all before
+// (the bases lie within one step of each other, so no scale of one base is that of another). Each
+// run of the row goes on with the bases after those of the runs before it.
+void BM_docView_zoomNewScale(benchmark::State& state) {
+    TviewBench& b = bench();
+    const double start = b.view->zoom();
+    static int32_t rounds = 0;  // the rounds of the runs before this one
+    bench::runPaired(
+        state,
+        [&] {
+            // The golden ratio's multiples spread the bases over one step, never twice the same.
+            const int32_t base = rounds / 8 + 1, step = rounds % 8;
+            const double within = base * 0.6180339887498949 - std::floor(base * 0.6180339887498949);
+            b.view->setZoomFactor(start * std::pow(TvxCanvas::zoomStep, within + step));
+            ++rounds;
+            b.user().repaint();
+        },
+        [&] { b.blit(); });
+    b.view->setZoomFactor(start);
+    b.user().repaint();
+}
+BENCHMARK(BM_docView_zoomNewScale)->Unit(benchmark::kMillisecond);
 
 // The view switched to another doc of as many cards and painted, and back at the next round. As
 // in the rows above, the paint is asked for at once, not through the window's events.

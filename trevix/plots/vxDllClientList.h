@@ -4,7 +4,9 @@
 // array is handed over by handle (detach) and the module owns it alone from then on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vorx/base/vorxApi.h"
 
@@ -66,6 +68,11 @@ class tTypedListDll : public tstructListDll {
 public:
     T* data() const { return static_cast<T*>(data_); }
     T& operator[](int32_t i) const { return data()[i]; }
+    // The array made a copy of n items, through one resize in the module.
+    void assign(const T* items, int32_t n) {
+        setCount(n);
+        if (n > 0) std::memcpy(static_cast<void*>(data()), items, sizeof(T) * size_t(n));
+    }
 };
 
 class tLongintListDll : public tTypedListDll<int32_t> {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "trevix/plots/vxPlotIds.h"
@@ -54,9 +53,10 @@ double uvArea2(const Tuv c[3]) {
     return (double(c[1].u) - c[0].u) * (double(c[2].v) - c[0].v) - (double(c[1].v) - c[0].v) * (double(c[2].u) - c[0].u);
 }
 
-// The key of a parameter pair, bit for bit.
+// The key of a parameter pair: its bits, with -0 taken as 0 so that pairs equal in value share it.
 uint64_t uvKey(const Tuv& uv) {
-    return uint64_t(std::bit_cast<uint32_t>(uv.u)) << 32 | std::bit_cast<uint32_t>(uv.v);
+    const float u = uv.u == 0 ? 0.0f : uv.u, v = uv.v == 0 ? 0.0f : uv.v;
+    return uint64_t(std::bit_cast<uint32_t>(u)) << 32 | std::bit_cast<uint32_t>(v);
 }
 
 // One corner of a triangle being clipped: its point and its parameters.
@@ -65,92 +65,148 @@ struct TclipCorner {
     double u, v;
 };
 
+// What the tessellator knows of a parameter pair it has evaluated.
+enum class TuvState : uint8_t {
+    none,          // not evaluated
+    stored,        // a point of the mesh
+    storedMirror,  // a point of the mesh on the mirror side
+    probed,        // defined, evaluated but not (yet) a point of the mesh
+    probedMirror,  // the same on the mirror side
+    undefined,
+};
+
+// Parameter pairs to what is known of them, open addressing over a power of two of slots. Edges
+// are tested from both of their triangles and probes are taken again when an edge is split, so
+// without this a pair is evaluated many times (an undefined one about ten).
+class TuvTable {
+public:
+    struct Tslot {
+        uint64_t key;
+        int32_t ref;  // the point's index when stored, the probe's when probed
+        TuvState state;
+    };
+
+    TuvTable() : slots_(size_t(1) << minBits) {}
+
+    // The slot of the pair: the one holding it, or the free one it would take.
+    Tslot& find(uint64_t key) { return slots_[slotOf(key)]; }
+    const Tslot* lookup(uint64_t key) const {
+        const Tslot& s = slots_[slotOf(key)];
+        return s.state == TuvState::none ? nullptr : &s;
+    }
+    // Fills a free slot that find gave; slots found before are not valid afterwards.
+    void fill(Tslot& slot, uint64_t key, TuvState state, int32_t ref) {
+        slot = {key, ref, state};
+        if (++used_ * 2 > slots_.size()) grow();
+    }
+
+private:
+    static constexpr int minBits = 12;
+    size_t slotOf(uint64_t key) const {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask;
+        while (slots_[i].state != TuvState::none && slots_[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<Tslot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --shift_;
+        for (const Tslot& s : old)
+            if (s.state != TuvState::none) find(s.key) = s;
+    }
+
+    std::vector<Tslot> slots_;
+    int shift_ = 64 - minBits;
+    size_t used_ = 0;
+};
+
 class tuvTessr {
 public:
-    // Fills the surface's own lists, which the caller has emptied.
-    explicit tuvTessr(tuvSurf& surf)
-        : indices(surf.indices), points(surf.points), params(surf.params), normals(surf.normals), surf_(surf) {}
+    explicit tuvTessr(tuvSurf& surf) : surf_(surf) {}
 
+    // Fills the surface's own lists, which the caller has emptied.
     void tessellate();
 
-    tLongintListDll& indices;
-    tvorxPntListDll& points;
-    tuvListDll& params;
-    tvector3SingleListDll& normals;
     double uOffset = 0, uLo = 0, uHi = 0, vOffset = 0, vLo = 0, vHi = 0;
 
 private:
-    // The index of the stored point of uv (-1 when none), looking in both maps.
+    // The index of the stored point of uv (-1 when none) and whether it lies on the mirror side.
     int32_t storedIndex(const Tuv& uv, bool& inMirror) const;
-    // Evaluates uv (stored points first); the point's index, -1 when not stored, -2 when undefined.
+    // Evaluates uv (known pairs first); the point's index, -1 when not stored, -2 when undefined.
     int32_t evalParam(const Tuv& uv, bool probeOnly, TvorxPnt& p);
+    int32_t addPoint(const TvorxPnt& p, const Tuv& uv);
+    // The length of an edge in the parameters, in steps of the grid.
+    double paramLength(const Tuv& a, const Tuv& b) const {
+        const double du = double(b.u) - a.u, dv = double(b.v) - a.v;
+        return std::sqrt(du * du / stepU_ + dv * dv / stepV_);
+    }
     double edgeTest(const Tuv& a, const Tuv& b);
     void split(const TuvTri& tri, std::vector<TuvTri>& stack);
     void emit(const TuvTri& tri);
     void addTriangle(const int32_t idx[3], const Tvector3Single& n);
 
-    // A parameter pair evaluated but not stored as a point of the mesh: undefined there, or only
-    // probed. Edges are tested from both of their triangles and probes are taken again when an
-    // edge is split, so without this a pair is evaluated many times (an undefined one about ten).
-    struct Tunstored {
-        TvorxPnt p;
-        bool defined;
-        bool mirrorSide;
-    };
-
+    // The mesh is built here and handed to the surface's lists whole at the end.
+    std::vector<int32_t> indices_;
+    std::vector<TvorxPnt> points_;
+    std::vector<Tuv> params_;
+    std::vector<Tvector3Single> normals_;
+    std::vector<TvorxPnt> probes_;
+    TuvTable known_;
     tuvSurf& surf_;
-    std::unordered_map<uint64_t, Tunstored> unstored_;
     double maxEdge_ = 1;
     double stepU_ = 1, stepV_ = 1;
     double paramTol_ = 0.1;
-    tuvLongintMapDll primaryMap_;
-    std::unique_ptr<tuvLongintMapDll> mirrorMap_;
     bool probing_ = false;
 };
 
 int32_t tuvTessr::storedIndex(const Tuv& uv, bool& inMirror) const {
-    int32_t i = -1;
-    inMirror = false;
-    if (primaryMap_.tryGet(uv, i)) return i;
-    if (mirrorMap_ && mirrorMap_->tryGet(uv, i)) {
-        inMirror = true;
-        return i;
-    }
-    return -1;
+    const TuvTable::Tslot* s = known_.lookup(uvKey(uv));
+    inMirror = s && s->state == TuvState::storedMirror;
+    return s && (s->state == TuvState::stored || inMirror) ? s->ref : -1;
+}
+
+int32_t tuvTessr::addPoint(const TvorxPnt& p, const Tuv& uv) {
+    const int32_t index = int32_t(points_.size());
+    points_.push_back(p);
+    params_.push_back(uv);
+    normals_.push_back({0, 0, 0});
+    return index;
 }
 
 int32_t tuvTessr::evalParam(const Tuv& uv, bool probeOnly, TvorxPnt& p) {
-    bool inMirror = false;
-    const int32_t stored = storedIndex(uv, inMirror);
-    if (stored >= 0) {
-        p = points[stored];
-        return stored;
-    }
-    bool mirrorSide = false;
-    if (const auto known = unstored_.find(uvKey(uv)); known != unstored_.end()) {
-        if (!known->second.defined) return -2;
-        p = known->second.p;
-        mirrorSide = known->second.mirrorSide;
-        if (probing_ || probeOnly) return -1;
-        unstored_.erase(known);
-    } else {
-        const bool defined = surf_.evaluate(double(uv.u) + uOffset, double(uv.v) + vOffset, p);
-        mirrorSide = surf_.mirrorSide;
-        if (!defined || probing_ || probeOnly) {
-            unstored_.emplace(uvKey(uv), Tunstored{p, defined, mirrorSide});
-            return defined ? -1 : -2;
+    const uint64_t key = uvKey(uv);
+    TuvTable::Tslot& slot = known_.find(key);
+    switch (slot.state) {
+        case TuvState::stored:
+        case TuvState::storedMirror:
+            p = points_[size_t(slot.ref)];
+            return slot.ref;
+        case TuvState::undefined: return -2;
+        case TuvState::probed:
+        case TuvState::probedMirror: {
+            p = probes_[size_t(slot.ref)];
+            if (probing_ || probeOnly) return -1;
+            const bool mirror = slot.state == TuvState::probedMirror;
+            slot.ref = addPoint(p, uv);
+            slot.state = mirror ? TuvState::storedMirror : TuvState::stored;
+            return slot.ref;
         }
+        case TuvState::none: break;
     }
-    const int32_t index = points.count;
-    if (mirrorSide) {
-        if (!mirrorMap_) mirrorMap_ = std::make_unique<tuvLongintMapDll>();
-        mirrorMap_->put(uv, index);
-    } else {
-        primaryMap_.put(uv, index);
+    const bool defined = surf_.evaluate(double(uv.u) + uOffset, double(uv.v) + vOffset, p);
+    const bool mirror = surf_.mirrorSide;
+    if (!defined) {
+        known_.fill(slot, key, TuvState::undefined, -1);
+        return -2;
     }
-    points.add(p);
-    params.add(uv);
-    normals.add({0, 0, 0});
+    if (probing_ || probeOnly) {
+        known_.fill(slot, key, mirror ? TuvState::probedMirror : TuvState::probed, int32_t(probes_.size()));
+        probes_.push_back(p);
+        return -1;
+    }
+    const int32_t index = addPoint(p, uv);
+    known_.fill(slot, key, mirror ? TuvState::storedMirror : TuvState::stored, index);
     return index;
 }
 
@@ -158,9 +214,8 @@ double tuvTessr::edgeTest(const Tuv& a, const Tuv& b) {
     TvorxPnt pa, pb;
     const bool da = evalParam(a, false, pa) != -2;
     const bool db = evalParam(b, false, pb) != -2;
-    if (surfaceCancelFlag() || points.count > maxSurfacePoints) return 0;
-    const double du = double(b.u) - a.u, dv = double(b.v) - a.v;
-    double len = std::sqrt(du * du / stepU_ + dv * dv / stepV_);
+    if (surfaceCancelFlag() || points_.size() > size_t(maxSurfacePoints)) return 0;
+    double len = paramLength(a, b);
     if (!da || !db || len < paramTol_ / 2) return len;
     double spaceLen = dist(pa, pb);
     if (spaceLen < maxEdge_) {
@@ -216,6 +271,14 @@ void tuvTessr::split(const TuvTri& tri, std::vector<TuvTri>& stack) {
                 return;
             }
         }
+        // An edge test gives at most the edge's length in the parameters: when those lengths
+        // alone stay within the tolerance, the triangle is drawn whole without probing.
+        double reach = 0;
+        for (int i = 0; i < 3; ++i) reach += paramLength(c[i], centre);
+        if (!(reach / 2 > paramTol_)) {
+            emit(tri);
+            return;
+        }
         probing_ = true;
         double sum = 0;
         for (int i = 0; i < 3; ++i) sum += edgeTest(c[i], centre);
@@ -240,8 +303,8 @@ void tuvTessr::split(const TuvTri& tri, std::vector<TuvTri>& stack) {
 
 void tuvTessr::addTriangle(const int32_t idx[3], const Tvector3Single& n) {
     for (int i = 0; i < 3; ++i) {
-        indices.add(idx[i]);
-        Tvector3Single& acc = normals[idx[i]];
+        indices_.push_back(idx[i]);
+        Tvector3Single& acc = normals_[size_t(idx[i])];
         acc.x += n.x;
         acc.y += n.y;
         acc.z += n.z;
@@ -265,7 +328,7 @@ void tuvTessr::emit(const TuvTri& tri) {
     TvorxPnt p[3];
     constexpr double big = 0.5 * std::numeric_limits<double>::max();
     for (int i = 0; i < 3; ++i) {
-        p[i] = points[idx[i]];
+        p[i] = points_[size_t(idx[i])];
         for (int k = 0; k < 3; ++k) {
             double& x = coordRef(p[i], k);
             if (std::isinf(x)) x = x > 0 ? big : -big;
@@ -324,12 +387,7 @@ void tuvTessr::emit(const TuvTri& tri) {
         corner[i] = -1;
         for (int j = 0; j < 3 && corner[i] < 0; ++j)
             if (poly[i].p.x == p[j].x && poly[i].p.y == p[j].y && poly[i].p.z == p[j].z) corner[i] = idx[j];
-        if (corner[i] < 0) {
-            corner[i] = points.count;
-            points.add(poly[i].p);
-            params.add({float(poly[i].u), float(poly[i].v)});
-            normals.add({0, 0, 0});
-        }
+        if (corner[i] < 0) corner[i] = addPoint(poly[i].p, {float(poly[i].u), float(poly[i].v)});
     }
     for (size_t k = 0; k + 2 < poly.size(); ++k) {
         const int32_t t[3] = {corner[0], corner[k + 1], corner[k + 2]};
@@ -370,6 +428,10 @@ void tuvTessr::tessellate() {
         stack.pop_back();
         split(tri, stack);
     }
+    surf_.indices.assign(indices_.data(), int32_t(indices_.size()));
+    surf_.points.assign(points_.data(), int32_t(points_.size()));
+    surf_.params.assign(params_.data(), int32_t(params_.size()));
+    surf_.normals.assign(normals_.data(), int32_t(normals_.size()));
 }
 
 }  // namespace
