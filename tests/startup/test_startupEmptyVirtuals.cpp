@@ -85,17 +85,12 @@ const Treasons nothingIsTheBehaviour = {
 // Found and not yet read: each is to be built in the class the program uses, or moved to a list
 // above with its reason. The first group are bodies on one line in a header; the second, bodies
 // over several lines and bodies moved into a source file.
-const Treasons notYetRead = {
-    {"TfocWindow::forgetViewState",
-     "read, not yet built: a doc that leaves its window, unless the windows are shutting down, leaves the window's caption "
-     "cleared (unless positions are restored) and its main-text editor closed"},
-};
+const Treasons notYetRead = {};
 const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},
     {"TtextPart::firstLinkRun", "not yet read"},
     {"TtextPart::takeLinkOverText", "not yet read"},
     {"TtextPart::collectUsedFiles", "not yet read"},
-    {"TfocWindow::chooseNotePaneLayout", "not yet read"},
     {"Tdim::keepsStepInText", "not yet read"},
     {"T2obj::initExtras", "not yet read"},
     {"T2obj::needsStructureRelayout", "not yet read"},

@@ -1544,11 +1544,22 @@ void TvxView::keepMainRatio() {
 
 void TvxView::setNoteLayout(double ratio) {
     mainRatio_ = clampMainRatio(mainRatio_);
+    applyNoteLayout(ratio);
+}
+
+void TvxView::applyNoteLayout(double ratio) {
     noteRatio_ = ratio;
     noteLayout_ = noteLayoutOfRatio(ratio);
     noteSplitter_->setRatio(float(ratio));
     realignChildren(*notePanel_);
     updateNoteBtnCaption();
+}
+
+void TvxView::chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) {
+    if (noteLayoutChosen_) return;
+    const bool between = noteRatio_ > 0 && noteRatio_ < 1;
+    // The main split stays as it is: a collapsed note panel stays collapsed.
+    applyNoteLayout(objectCount == 0 ? 0.0 : noteEmpty ? 1.0 : fixNoteRatio(between ? noteRatio_ : 0.8));
 }
 
 void TvxView::updateNoteBtnCaption() {
@@ -1590,9 +1601,12 @@ void TvxView::openMenu(int32_t which, QWidget* under) {
 bool TvxView::menuCommand(int32_t command) {
     using namespace windowCmd;
     switch (command) {
-        case noteTextCmd: setNoteLayout(0); return true;
-        case noteCanvasCmd: setNoteLayout(1); return true;
-        case noteBothCmd: setNoteLayout(0.8); return true;
+        case noteTextCmd:
+        case noteCanvasCmd:
+        case noteBothCmd:
+            noteLayoutChosen_ = true;
+            setNoteLayout(command == noteTextCmd ? 0 : command == noteCanvasCmd ? 1 : 0.8);
+            return true;
         case window1:
         case window1 + 1:
         case window1 + 2:
@@ -1743,6 +1757,10 @@ void TvxView::setCaption(const std::u16string& caption) {
     const QString title = QString::fromStdU16String(caption);
     setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName()
                                    : title + QStringLiteral(" - ") + QApplication::applicationDisplayName());
+}
+
+void TvxView::forgetViewState() {
+    if (!vx || !vx->restorePositions()) setCaption({});
 }
 
 void TvxView::resetSignal() {

@@ -282,6 +282,7 @@ public:
     TfocView* noteView() const override;
     bool isActive() const override { return active_; }
     void setCaption(const std::u16string& caption) override;
+    void forgetViewState() override;
     void resetSignal() override;
     void setSignalContainer(TObject* container) override;
     uint8_t windowMode() const override { return mode_ ? mode_ : 1; }
@@ -305,6 +306,9 @@ public:
     void takeNoteFromWindow() override;
     TnoteEditor* noteEditor() const override;
     bool noteEditorChanged() const override;
+    // Until the note button's menu chose a layout, the note pane shows what the note holds: its
+    // canvas alone for objects without text, its text alone without objects, else both.
+    void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) override;
     void refreshNotePane() override;
     TnoteAlphaBox* noteBox() const;
     // A doc that asks for it ("1st Show") opens its main-text editor as it is shown.
@@ -376,6 +380,9 @@ private:
     double noteRatioStacked_ = 0.8;
     double noteRatioSide_ = 0.8;
     int32_t noteLayout_ = -1;
+    bool noteLayoutChosen_ = false;  // through the note button's menu
+    // The note splitter and the note button take the layout of the note ratio.
+    void applyNoteLayout(double ratio);
     bool sideBySide_ = false;
     bool keyboardInToolbar_ = false;
     TbackHistory history_;
