@@ -88,7 +88,6 @@ const Treasons nothingIsTheBehaviour = {
 const Treasons notYetRead = {};
 const Treasons notYetReadWider = {
     {"TobjPart::translateLids", "not yet read"},
-    {"TtextPart::firstLinkRun", "not yet read"},
     {"TtextPart::takeLinkOverText", "not yet read"},
     {"TtextPart::collectUsedFiles", "not yet read"},
     {"Tdim::keepsStepInText", "not yet read"},
@@ -96,7 +95,6 @@ const Treasons notYetReadWider = {
     {"T2obj::needsStructureRelayout", "not yet read"},
     {"T2obj::relayoutStructure", "not yet read"},
     {"T2obj::zoomChanged", "not yet read"},
-    {"T2obj::takeAnimationSetting", "not yet read"},
     {"T2obj::matchesKey", "not yet read"},
     {"T2obj::initKindOwn", "not yet read"},
     {"T2obj::copyKindOwn", "not yet read"},

@@ -155,6 +155,8 @@ public:
     void copyKindData(TosTree& other) override;
     // The base's files, then those of the image's slides (vxItemImage.cpp).
     void collectUsedFiles(TusedFiles& set) override;
+    // The image's slide show runs while the doc allows animations, and stops when it does not.
+    void takeAnimationSetting() override;
 
     // ---- export (vxItemExport.cpp)
     void htmlExport(TvxFile& f, bool inCell) override;
