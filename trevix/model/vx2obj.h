@@ -715,7 +715,7 @@ public:
     virtual void collectUsedFiles(TusedFiles& set);
     // The text is given upper-cased: the quantity's rich text, the actions, the note, the link.
     virtual bool containsText(const std::u16string& text);
-    // Before the doc is saved with its layers: the actions are told, a note saves its doc.
+    // Before the doc is saved with its layers: a note saves its doc.
     virtual void settleParts();
     // False in a read-only doc; with delete protection false too, after the message when asked.
     virtual bool canDelete(bool ask);
