@@ -401,8 +401,6 @@ public:
     virtual void beforeSave();
     // Picks up the doc's "Allow animations" setting.
     virtual void takeAnimationSetting();
-    // The two further text matches of a key search (kinds 1 and 2); none in the base.
-    virtual bool matchesKey(uint8_t keyKind, const std::u16string& text);
     // Connectors and fill groups answer their roles; the layers ask.
     virtual bool isConnector() const;
     virtual bool rerouteRequested() const;

@@ -38,8 +38,6 @@ public:
     // Whether the holder stores it: a link that is set, a note that is not empty, at least one
     // connection; every other part is stored while it exists.
     virtual bool isKept() const { return true; }
-    // After a paste or a renumbering: the Lids the part stores become those of the copies.
-    virtual void translateLids(const TCList& sourceLids) { (void)sourceLids; }
     // Its holder moved by (dx, dy).
     virtual void movePart(double dx, double dy) {
         (void)dx;
