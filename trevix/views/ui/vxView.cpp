@@ -1556,10 +1556,13 @@ void TvxView::applyNoteLayout(double ratio) {
 }
 
 void TvxView::chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) {
-    if (noteLayoutChosen_) return;
-    const bool between = noteRatio_ > 0 && noteRatio_ < 1;
+    // Until a layout is chosen the pane shows canvas and text, as the window started.
+    if (!noteLayoutChosen_) return;
+    const int32_t chosen = noteLayoutOfRatio(chosenNoteRatio_);
+    const bool hidesObjects = chosen == noteTextOnly && objectCount > 0;
+    const bool hidesText = chosen == noteCanvasOnly && !noteEmpty;
     // The main split stays as it is: a collapsed note panel stays collapsed.
-    applyNoteLayout(objectCount == 0 ? 0.0 : noteEmpty ? 1.0 : fixNoteRatio(between ? noteRatio_ : 0.8));
+    applyNoteLayout(hidesObjects || hidesText ? 0.8 : chosenNoteRatio_);
 }
 
 void TvxView::updateNoteBtnCaption() {
@@ -1605,7 +1608,8 @@ bool TvxView::menuCommand(int32_t command) {
         case noteCanvasCmd:
         case noteBothCmd:
             noteLayoutChosen_ = true;
-            setNoteLayout(command == noteTextCmd ? 0 : command == noteCanvasCmd ? 1 : 0.8);
+            chosenNoteRatio_ = command == noteTextCmd ? 0 : command == noteCanvasCmd ? 1 : 0.8;
+            setNoteLayout(chosenNoteRatio_);
             return true;
         case window1:
         case window1 + 1:

@@ -306,8 +306,9 @@ public:
     void takeNoteFromWindow() override;
     TnoteEditor* noteEditor() const override;
     bool noteEditorChanged() const override;
-    // Until the note button's menu chose a layout, the note pane shows what the note holds: its
-    // canvas alone for objects without text, its text alone without objects, else both.
+    // A note is shown in the layout chosen with the note button, unless that layout would hide
+    // what the note holds (its objects behind the text alone, its text behind the canvas alone):
+    // then canvas and text.
     void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) override;
     void refreshNotePane() override;
     TnoteAlphaBox* noteBox() const;
@@ -381,6 +382,7 @@ private:
     double noteRatioSide_ = 0.8;
     int32_t noteLayout_ = -1;
     bool noteLayoutChosen_ = false;  // through the note button's menu
+    double chosenNoteRatio_ = 0.8;
     // The note splitter and the note button take the layout of the note ratio.
     void applyNoteLayout(double ratio);
     bool sideBySide_ = false;

@@ -306,9 +306,9 @@ TEST_F(PreDoc, ADocLeavingItsWindowClearsTheCaptionUnlessPositionsAreRestored) {
     vx->viewBytes[0] = 0;
 }
 
-// Until the note button chose a layout, the note pane shows what an object's note holds; a
-// layout chosen there stays.
-TEST_F(PreDoc, TheNotePaneShowsWhatTheNoteHoldsUntilALayoutIsChosen) {
+// A note shows in the layout chosen with the note button, unless the layout would hide what the
+// note holds: then it shows canvas and text. Before a choice every note shows both.
+TEST_F(PreDoc, TheNotePaneNeverHidesWhatTheNoteHolds) {
     const std::string a = newDoc();
     Tfocus* doc = library().getDoc(vx->findDocFile(a));
     ASSERT_NE(doc, nullptr);
@@ -339,12 +339,14 @@ TEST_F(PreDoc, TheNotePaneShowsWhatTheNoteHoldsUntilALayoutIsChosen) {
         QCoreApplication::processEvents();
         return window->noteButtonText();
     };
-    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("CN"));
-    EXPECT_EQ(showNoteOf(text), QStringLiteral("TN"));
-    EXPECT_EQ(showNoteOf(both), QStringLiteral("TCN"));
-
+    for (int32_t lid : {drawing, text, both}) EXPECT_EQ(showNoteOf(lid), QStringLiteral("TCN")) << lid;
     window->menuCommand(windowCmd::noteTextCmd);
-    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("TN"));
+    EXPECT_EQ(showNoteOf(text), QStringLiteral("TN"));
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("TCN"));
+    window->menuCommand(windowCmd::noteCanvasCmd);
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("CN"));
+    EXPECT_EQ(showNoteOf(both), QStringLiteral("TCN"));
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("CN"));  // the choice holds again
 }
 
 TEST_F(PreDoc, AnUnsavedDocDoesNotBecomeTheTermDoc) {
