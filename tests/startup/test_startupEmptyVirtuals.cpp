@@ -158,6 +158,16 @@ const Treasons readAndRight = {
      "a slot of the script object protocol that no host class serves (its services bit is off in every type): the base's null, 0 or -1 is the protocol's answer for an object without that operation"},
     {"TpiObject::mpAssSubscript",
      "a slot of the script object protocol that no host class serves (its services bit is off in every type): the base's null, 0 or -1 is the protocol's answer for an object without that operation"},
+    {"TXMLDocument::GetChildNodeClass",
+     "a document of the system names no node class of its own: a node's class comes from the registered child node classes"},
+    {"TdataSrc::beginLayout",
+     "no kind of data source has a step before the chart lays out its plots; the data plot hands the call to its source"},
+    {"TdataSrc::endLayout",
+     "no kind of data source has a step after the chart laid out its plot area; the data plot hands the call to its source"},
+    {"TInputListener::ResizeTo",
+     "the drawing module's listeners for its users: the base does nothing when its container is resized, and no listener of the system sizes itself by it"},
+    {"TInputShortcut::changed",
+     "the drawing module's shortcut announces a change to its users through an empty hook; the system keeps no shortcut that reacts to it"},
 };
 
 // Found and not yet read: each is to be built in the class the program uses, or moved to a list
@@ -174,7 +184,6 @@ const Treasons notYetReadWider = {
     {"T2obj::linkMarkFill", "not yet read"},
     {"T2obj::toCDoc", "not yet read"},
     {"DeviceContext::flush", "not yet read"},
-    {"TXMLDocument::GetChildNodeClass", "not yet read"},
     {"TCSystemBase::localizeCS", "not yet read"},
     {"TSL::retargetToHolder", "not yet read"},
     {"TndObjs::itemAdded", "not yet read"},
@@ -185,10 +194,6 @@ const Treasons notYetReadWider = {
     {"ThistoryHost::isSubKest", "not yet read"},
     {"ThistoryHost::viewOfSignal", "not yet read"},
     {"ThistoryHost::viewState", "not yet read"},
-    {"TdataSrc::beginLayout", "not yet read"},
-    {"TdataSrc::endLayout", "not yet read"},
-    {"TInputListener::ResizeTo", "not yet read"},
-    {"TInputShortcut::changed", "not yet read"},
 };
 
 std::set<std::string> namesOf(const std::vector<TemptyVirtual>& found) {
