@@ -393,8 +393,6 @@ public:
     // The hit kinds of the symbol and the tick behind the text.
     static constexpr int32_t hitSymbolCode = 122;
     static constexpr int32_t hitTickCode = 236;
-    // Runs after the text is placed the second time; the distance connector checks its label.
-    virtual void lengthLabelCheck() {}
     // A length label of anchor kind 16 stands turned behind the text.
     bool isLengthLabelTurned() const;
     bool hitLengthLabel(TSL& signal);

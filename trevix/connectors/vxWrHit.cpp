@@ -148,7 +148,6 @@ void Twr::recalc() {
     // The parts' sizes decide the box the text is placed in.
     relayoutParts();
     placeText();
-    lengthLabelCheck();
     placeSymbolAndTick(true);
     recalcBounds();
 }

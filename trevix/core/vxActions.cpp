@@ -127,17 +127,13 @@ void Taction::copyBase(Taction& action) const {
     action.enabled = enabled.load();
 }
 
-void Taction::stop() {
-    unregisterFromTimer();
-    onStop();
-}
+void Taction::stop() { unregisterFromTimer(); }
 
 void Taction::copyToClipboard() {
     if (!vx || !vx->clipboard) return;
     TvxCB& cb = *vx->clipboard;
     cb.beginPut();
     putOnClipboard();
-    afterPutOnClipboard();
     cb.endPut();
 }
 
@@ -176,7 +172,7 @@ void Taction::registerWithTimer() {
     lastFireTime = -1;
     registered = 1;
     onRegistered();
-    timer->unlock(false);
+    timer->unlock();
 }
 
 void Taction::unregisterFromTimer() {
@@ -188,7 +184,7 @@ void Taction::unregisterFromTimer() {
     registered = 0;
     removePending = 0;
     onUnregistered();
-    timer->unlock(false);
+    timer->unlock();
 }
 
 TObject* Taction::ownerObject() const {
@@ -301,7 +297,7 @@ void Tactions::startTimed() {
     if (!timer) return;
     timer->lock();
     for (int32_t i = 0; i < count(); ++i) action(i)->registerWithTimer();
-    timer->unlock(false);
+    timer->unlock();
 }
 
 void Tactions::stopTimed() {
@@ -311,7 +307,7 @@ void Tactions::stopTimed() {
     for (int32_t i = 0; i < count(); ++i)
         if (action(i)->registered) action(i)->removePending = 1;
     timer->actions.purgeRemoved();
-    timer->unlock(false);
+    timer->unlock();
 }
 
 void Tactions::deactivate() {

@@ -65,13 +65,12 @@ public:
     // A copy of the action; the base makes none.
     virtual std::unique_ptr<Taction> clone() const { return nullptr; }
     virtual void copyTo(Taction& action) const;
-    // Leaves the timer's list, then onStop.
+    // Leaves the timer's list.
     virtual void stop();
-    // A put on the object clipboard with putOnClipboard and afterPutOnClipboard.
+    // A put on the object clipboard with putOnClipboard.
     virtual void copyToClipboard();
     // The clipboard's action becomes a clone of this one (content kind 8).
     virtual void putOnClipboard();
-    virtual void afterPutOnClipboard() {}
     // "basic event, " when the action has event kinds, then " time event" when it is timed.
     virtual void description(std::string& text) const;
     // Fires when the action is enabled and the event matches.
@@ -92,7 +91,6 @@ public:
     virtual void readOwn(TvxFile& file) { (void)file; }
     virtual void writeOwn(TvxFile& file) const { (void)file; }
     virtual void copyOwn(Taction& action) const { (void)action; }
-    virtual void onStop() {}
     // The text search over objects asks every action.
     virtual bool containsText(const std::u16string& text) const {
         (void)text;
@@ -101,8 +99,6 @@ public:
     // Runs on the timer thread inside the lock when the action is due (never waits for the GUI
     // thread: post to it with postToGui); the base does nothing.
     virtual void fire() {}
-    // The timer's unlock with slide preparation lets slide actions prepare their next step.
-    virtual void prepareSlide() {}
 
     // ---- non-virtual
     // Joins the timer's list when timed and not yet registered; the last fire time is cleared.

@@ -106,7 +106,6 @@ void TvxCB::beginPut() {
 }
 
 void TvxCB::endPut() {
-    desktop.closePut();
     genCb().close();
 }
 

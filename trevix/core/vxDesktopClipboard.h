@@ -47,8 +47,6 @@ public:
     // Empties the clipboard and makes the program its owner; gives the owner token, which owner()
     // reports until the next put or until another program takes the clipboard.
     virtual uint64_t emptyAndOwn() = 0;
-    // Ends the put.
-    virtual void closePut() {}
     // Announces a format of the put whose data is produced on request (renderRequest).
     virtual void announce(uint32_t format) = 0;
     // Places the data of a format; dropped when the program no longer owns the clipboard.

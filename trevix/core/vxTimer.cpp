@@ -103,9 +103,7 @@ void TvxTimer::lock() {
     actions.enter();
 }
 
-void TvxTimer::unlock(bool prepareSlides) {
-    if (prepareSlides)
-        for (Taction* a : actions.items) a->prepareSlide();
+void TvxTimer::unlock() {
     {
         std::lock_guard<std::mutex> guard(eventMutex_);
         if (wakeCount_ > 0) --wakeCount_;

@@ -99,8 +99,7 @@ public:
     // Blocks until the timer thread is at the top of its pass; no action runs until unlock.
     // Nests on one thread.
     void lock();
-    // With prepareSlides, every action in the list first prepares its next step.
-    void unlock(bool prepareSlides);
+    void unlock();
 
     // Timer thread: arms the one-shot timer with the current delay unless one is pending (arming
     // a steady-clock deadline cannot fail); stopWait disarms it.

@@ -452,8 +452,11 @@ public:
     bool snapToBoundary = true;
     uint8_t snapKnotPx = 0;
     double snapLength = unitsPerMm * 10;
-    // Three bytes of the views, set at Start.
+    // Three bytes of the views, set at Start. The first two are the flags of restoring positions:
+    // while either is on, a note view shows its doc where it was last scrolled to, and a window
+    // keeps its caption when its doc leaves it.
     std::array<uint8_t, 3> viewBytes{0, 0, 1};
+    bool restorePositions() const { return viewBytes[0] != 0 || viewBytes[1] != 0; }
     // Start reads the display and snap settings (a missing key keeps the default) and hands the
     // plot quality to the plot module; Stop writes them.
     void displaySettingsStart();

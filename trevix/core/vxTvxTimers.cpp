@@ -34,7 +34,7 @@ void Tvx::timersStart(const TtimerCaps* caps) {
         TvxAppFrame& frame = frame_;
         timer->lock();  // the thread runs already
         timer->afterPass = [&frame] { frame.postPendingViewNotifications(); };
-        timer->unlock(false);
+        timer->unlock();
     } catch (...) {
         timer.reset();
         reportError(0x12, "timers_init failed", "Your system is not sufficient for timer functionality.");
@@ -53,7 +53,7 @@ void Tvx::pauseTimers() {
 
 void Tvx::resumeTimers() {
     if (!timer || timerPauseCount <= 0) return;
-    if (--timerPauseCount == 0) timer->unlock(true);
+    if (--timerPauseCount == 0) timer->unlock();
 }
 
 // ---- Deferred freeing and visible ids ---------------------------------------------------------

@@ -407,7 +407,6 @@ void T2obj::relayoutStructure() {}
 void T2obj::zoomChanged() {}
 void T2obj::beforeSave() { settleParts(); }
 void T2obj::takeAnimationSetting() {}
-bool T2obj::matchesKey(uint8_t, const std::u16string&) { return false; }
 bool T2obj::isConnector() const { return false; }
 bool T2obj::rerouteRequested() const { return false; }
 void T2obj::reroute() {}

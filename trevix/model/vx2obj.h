@@ -401,8 +401,6 @@ public:
     virtual void beforeSave();
     // Picks up the doc's "Allow animations" setting.
     virtual void takeAnimationSetting();
-    // The two further text matches of a key search (kinds 1 and 2); none in the base.
-    virtual bool matchesKey(uint8_t keyKind, const std::u16string& text);
     // Connectors and fill groups answer their roles; the layers ask.
     virtual bool isConnector() const;
     virtual bool rerouteRequested() const;
@@ -715,7 +713,7 @@ public:
     virtual void collectUsedFiles(TusedFiles& set);
     // The text is given upper-cased: the quantity's rich text, the actions, the note, the link.
     virtual bool containsText(const std::u16string& text);
-    // Before the doc is saved with its layers: the actions are told, a note saves its doc.
+    // Before the doc is saved with its layers: a note saves its doc.
     virtual void settleParts();
     // False in a read-only doc; with delete protection false too, after the message when asked.
     virtual bool canDelete(bool ask);

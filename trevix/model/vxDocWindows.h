@@ -115,7 +115,9 @@ public:
     virtual TfocView* noteView() const { return nullptr; }
     virtual bool isActive() const { return false; }
     virtual void setCaption(const std::u16string& caption) { (void)caption; }
-    virtual void forgetViewState() {}
+    // A doc left the window (while the windows are not being shut down): the window clears its
+    // caption unless positions are restored.
+    virtual void forgetViewState() = 0;
     // The signal of the window's views: reset for a new doc; its receiving container.
     virtual void resetSignal() {}
     virtual void setSignalContainer(TObject* container) { (void)container; }
@@ -129,10 +131,7 @@ public:
     // many objects with or without note text, and a repaint.
     virtual TnoteEditor* noteEditor() const = 0;
     virtual bool noteEditorChanged() const = 0;
-    virtual void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) {
-        (void)objectCount;
-        (void)noteEmpty;
-    }
+    virtual void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) = 0;
     virtual void refreshNotePane() = 0;
     // A number that changes whenever the window moves to another doc.
     virtual int32_t navigationNumber() const { return 0; }

@@ -710,7 +710,15 @@ bool Tfocus::canChangeHelp() const { return !(isLockedHelpDoc() && !(vx && vx->h
 
 void Tfocus::setAllowAnimations(bool b) {
     allowAnimations = b;
-    layers->takeAnimationSetting();
+    // The timer runs no action while the shows start and stop.
+    if (vx) vx->pauseTimers();
+    try {
+        layers->takeAnimationSetting();
+    } catch (...) {
+        if (vx) vx->resumeTimers();
+        throw;
+    }
+    if (vx) vx->resumeTimers();
 }
 
 std::string Tfocus::htmlFileName(const std::string& folder) const {

@@ -4,6 +4,8 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFocusKeys.h"
 
+#include <limits>
+
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxMainBase.h"
@@ -156,12 +158,23 @@ void Tfocus::showInNoteView(TfocWindow& window) {
     if (Tfocus* other = window.noteDoc(); other && other != this) other->leaveNoteView(nullptr);
     window.chooseNotePaneLayout(objectCount(), noteIsEmpty());
     syncReadOnlyFlag();
+    // The note view takes the doc before its configuration: a view without its doc scrolls nowhere.
+    window.setNoteDoc(this);
     TfocView* view = window.noteView();
     if (view) {
-        view->applyViewCfg(*viewCfg);
+        if (vx && vx->restorePositions()) {
+            view->applyViewCfg(*viewCfg);
+        } else {
+            // Without restored positions a note is shown from its top-left corner.
+            TvxViewCfg fromOrigin;
+            viewCfg->copyTo(fromOrigin);
+            fromOrigin.scrollX = -std::numeric_limits<double>::max();
+            fromOrigin.scrollY = std::numeric_limits<double>::max();
+            view->applyViewCfg(fromOrigin);
+            view->scrollTo({fromOrigin.scrollX, fromOrigin.scrollY});
+        }
         if (view->canvas()) setVxCurrentCanvas(view->canvas());
     }
-    window.setNoteDoc(this);
     notifyViewAttach(true);
     if (TdocLibrary* library = TdocLibrary::current()) library->touchDoc(this);
     touchRow();

@@ -316,7 +316,7 @@ T2obj* TLayer2::findByKey(uint8_t keyKind, const std::u16string& text, int32_t c
         } else if (classIdWanted != 0 && id != classIdWanted) {
             continue;
         }
-        if (keyKind == 0 ? o->u_name() == text : o->matchesKey(keyKind, text)) return o;
+        if (keyKind == 0 ? o->u_name() == text : o->matchesQuery(keyKind, text)) return o;
     }
     return nullptr;
 }

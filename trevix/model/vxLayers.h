@@ -102,7 +102,8 @@ public:
 
     T2obj* topmostObject() const;
     // The first object in layer order that matches the key and has the class id: 0 accepts
-    // every class, -10 items and tables only. Key kind 0 compares the name.
+    // every class, -10 items and tables only. Key kind 0 compares the name, kinds 1 and 2 match as
+    // the object's queries do.
     T2obj* findByKey(uint8_t keyKind, const std::u16string& text, int32_t classIdWanted) const;
     bool isOneFillGroup() const;
     // Connectors from index i on whose attached ends all lie on collect-marked objects get the

@@ -96,8 +96,6 @@ bool T2obj::containsText(const std::u16string& text) {
 }
 
 void T2obj::settleParts() {
-    if (actions)
-        for (int32_t i = 0; i < actions->count(); ++i) actions->action(i)->onStop();
     if (TobjNote* n = objNote(); n && !n->isEmpty()) n->settle();
 }
 
@@ -266,9 +264,7 @@ void T2obj::clipMathML(uint32_t format) {
 // ---- the copies' states ---------------------------------------------------------------------------
 
 void T2obj::u_go_into_localCBmode() {
-    if (auto* l = dynamic_cast<TlinkPart*>(linkPart.get())) l->copiedToClipboard();
     if (actions) actions->deactivate();
-    if (quantity) quantity->copiedToClipboard();
     boxChanged = 1;
 }
 

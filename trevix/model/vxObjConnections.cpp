@@ -68,13 +68,7 @@ std::unique_ptr<Tobjs> T2obj::mergeableConnections(TwConn& conn, bool strict) co
             TconnectorEnds* other = connectorEnds(c->connector());
             const bool accepts = own && other && own->acceptsMergeWith(*other, conn.wrEnd, c->wrEnd) &&
                 other->acceptsMergeWith(*own, c->wrEnd, conn.wrEnd);
-            if (!accepts) {
-                if (other && other->mergeFlag()) {
-                    list->clear();
-                    break;
-                }
-                continue;
-            }
+            if (!accepts) continue;
             if (c->sideOf() != side) continue;
             if (strict && !own->mergeTest(*other, conn.wrEnd, c->wrEnd)) continue;
         }
@@ -131,7 +125,7 @@ void T2obj::rerouteConnections() {
         if (!c->isAuto) continue;
         T2obj* wire = c->connector();
         TconnectorEnds* ends = connectorEnds(wire);
-        if (!ends || ends->isFixed()) continue;
+        if (!ends) continue;
         // The connector's other end: its object, its record and its point.
         const uint8_t otherEnd = c->wrEnd == 0 ? 1 : 0;
         TcoP aim = ends->endPoint(otherEnd);

@@ -168,12 +168,8 @@ bool T2obj::seeMoreShown() {
     if (!w || !linkShownInHtml()) return false;
     const uint32_t options = w->optionFlags();
     if (options & 0x2000) return false;
-    if ((options & 0x1000) && markerPart()) return false;
-    if (options & 0x800) {
-        const TtextPart* q = quantity.get();
-        if (q && q->hidesSeeMore()) return false;
-    }
-    return true;
+    // Option 0x800 drops the marker of a text that asks for it, and no kind of text does.
+    return !((options & 0x1000) && markerPart());
 }
 
 void T2obj::seeMoreMarker(TvxFile& f, bool spacing) {

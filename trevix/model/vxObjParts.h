@@ -38,8 +38,6 @@ public:
     // Whether the holder stores it: a link that is set, a note that is not empty, at least one
     // connection; every other part is stored while it exists.
     virtual bool isKept() const { return true; }
-    // After a paste or a renumbering: the Lids the part stores become those of the copies.
-    virtual void translateLids(const TCList& sourceLids) { (void)sourceLids; }
     // Its holder moved by (dx, dy).
     virtual void movePart(double dx, double dy) {
         (void)dx;
@@ -91,8 +89,7 @@ public:
     }
     // The holder's caption was edited: a doc the link points to takes it as its title.
     virtual void pushCaptionToTarget() {}
-    // The holder was copied into the object clipboard, or pasted from there into a doc.
-    virtual void copiedToClipboard() {}
+    // The holder was pasted from the object clipboard into a doc.
     virtual void pasted() {}
     // Where the link leads in an exported page: the page of the target doc (its id and
     // ".html"), else the link's text.
@@ -263,7 +260,6 @@ public:
     }
     // The files that the text refers to (pictures in rich text).
     virtual void collectUsedFiles(TusedFiles& set) const { (void)set; }
-    virtual void copiedToClipboard() {}
     virtual void pasted() {}
 
     // ---- export: the plain text in the default font at the text's size, kinds with rich text
@@ -274,8 +270,6 @@ public:
     virtual void writeCDoc(TcDoc& doc) const;
     // The font the text is exported in: the default font at the text's size.
     virtual std::unique_ptr<TvxFont> exportFont() const;
-    // Whether the text asks that no see-more marker follow it.
-    virtual bool hidesSeeMore() const { return false; }
     // The first run of the rich text holds one character (a unit, or a surrogate pair packed
     // with the low surrogate in the high half): that character and the run's font.
     virtual bool firstRunChar(uint32_t& packedChar, const TvxFont*& font) const {

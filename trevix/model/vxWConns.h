@@ -178,8 +178,6 @@ public:
     virtual void endGone(T2obj& obj, uint8_t end) = 0;
     // Attaches an end to the object at the point (a new record in the object's list).
     virtual void attachEnd(T2obj& obj, uint8_t end, const TwConnInfo& info) = 0;
-    // A fixed connector keeps its path when its objects move.
-    virtual bool isFixed() const { return false; }
     virtual void setNeedsRoute() = 0;
     // The connector's end accepts to merge with another connector's end at the same point.
     virtual bool acceptsMergeWith(const TconnectorEnds& other, uint8_t end, uint8_t otherEnd) const {
@@ -188,7 +186,6 @@ public:
         (void)otherEnd;
         return true;
     }
-    virtual bool mergeFlag() const { return false; }
     virtual bool mergeTest(const TconnectorEnds& other, uint8_t end, uint8_t otherEnd) const {
         (void)other;
         (void)end;

@@ -155,6 +155,8 @@ public:
     void copyKindData(TosTree& other) override;
     // The base's files, then those of the image's slides (vxItemImage.cpp).
     void collectUsedFiles(TusedFiles& set) override;
+    // The image's slide show runs while the doc allows animations, and stops when it does not.
+    void takeAnimationSetting() override;
 
     // ---- export (vxItemExport.cpp)
     void htmlExport(TvxFile& f, bool inCell) override;
@@ -191,6 +193,8 @@ public:
     // The layout the item uses in its situation (placeholder, cell alignment, hidden text, tree).
     uint8_t effectiveLayout();
     void setFaceFill(Tcolor32 color);
+    // A background colour given to the selected sub-items of a tree fills the item's face.
+    void applyBackgroundColor(Tcolor32 color) override { setFaceFill(color); }
     void setPlaceholderFrameFlags(uint8_t flags);
     // A new image part of the image kind's maker, shown by the layout; false without a maker.
     bool newImagePart();

@@ -71,6 +71,10 @@ TitemUi& itemUi() {
 
 TbitImg* Tbitem::bitImg() const { return dynamic_cast<TbitImg*>(image.get()); }
 
+void Tbitem::takeAnimationSetting() {
+    if (TbitImg* img = bitImg(); img && img->slides) img->slides->restartShow();
+}
+
 void Tbitem::collectUsedFiles(TusedFiles& set) {
     TosTree::collectUsedFiles(set);
     if (TbitImg* img = bitImg()) img->slides->collectUsedFiles(set);

@@ -369,7 +369,9 @@ void TosGroup::buildMenu(TvxPopModel& menu) {
     menu.addDeleteItem(nullptr, 135);
     menu.addPasteItem(nullptr, 90);
     menu.addSeparator(nullptr, back);
-    menu.addVisualPropsItem(nullptr, !readOnly());
+    // A plain group has no visual properties of its own (its members have theirs): the entry is
+    // offered only by a kind of group that has its own properties dialog.
+    menu.addVisualPropsItem(nullptr, !readOnly() && u_classid() != classId::group);
     menu.addOtherPropsItem(nullptr);
     menu.addIdsItem(nullptr, !readOnly());
     menu.addRestrictionsItem(nullptr, !readOnly());

@@ -167,7 +167,6 @@ void TosPanel::adjustConnectionsToResize(double oldWidth, double oldHeight, doub
     for (int32_t i = 0; i < connections->count(); ++i) {
         TwConn* c = connections->conn(i);
         if (c->code != 0 || c->side != 3) continue;
-        if (TconnectorEnds* ends = connectorEnds(c->connector()); ends && ends->isFixed()) continue;
         const TcoP p = c->localPoint();
         if (p.x < left || p.x > left + width) continue;
         c->setFromPoint(p.x, p.x < tl ? sy : top);

@@ -655,6 +655,13 @@ TlinkPart* TvxQ::linkRunLink(int32_t line, int32_t index) const {
     return run ? dynamic_cast<TlinkPart*>(run->link.get()) : nullptr;
 }
 
+TlinkPart* TvxQ::firstLinkRun() const {
+    if (mode != 1 || !richText) return nullptr;
+    for (int32_t i = 0; i < richText->lineCount(); ++i)
+        if (TLinkCatt* run = richText->line(i)->firstLinkRun()) return dynamic_cast<TlinkPart*>(run->link.get());
+    return nullptr;
+}
+
 std::u16string TvxQ::linkRunText(int32_t line, int32_t index) const {
     if (const TlinkPart* link = linkRunLink(line, index)) return link->linkText();
     return {};

@@ -101,6 +101,8 @@ public:
     bool hoveredLinkRun(int32_t& line, int32_t& index) const override;
     bool hasLinkRunAt(int32_t line, int32_t index) const override;
     TlinkPart* linkRunLink(int32_t line, int32_t index) const override;
+    // The link of the first link run, line by line.
+    TlinkPart* firstLinkRun() const override;
     std::u16string linkRunText(int32_t line, int32_t index) const override;
     bool linkRunRect(int32_t line, int32_t index, TcoRect& rect) override;
     bool applyLinkRunSignal(int32_t line, int32_t index, const TSL& signal) override;

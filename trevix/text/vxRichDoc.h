@@ -304,6 +304,8 @@ public:
     void caretMoved();
     // Ctrl+Z and Ctrl+Y: the text timeline's steps, when it is bound to this text.
     bool canStepTime(int32_t direction) const;
+    // The window's past and future buttons step the text timeline while it can step.
+    bool keepsStepInText(int32_t step) override { return canStepTime(step); }
     void stepTime(int32_t direction);
     void onTextTimeChange(const TrevState& state);
 

@@ -169,15 +169,9 @@ std::unique_ptr<TGeometryArrays> TAbstractArraysGenerator::generateArrays() {
             assignToInterleavedIndexed(coordinates->items().list(), 12, coordCount, *pendingIndexes, arrays->count,
                                        TGeometryArrays::coordinateStride, arrays->position(0));
         }
-        try {
-            beginCoordinates();
-            vertexWork_ = !arraysIndexed() || vertexWorkNeeded();
-            generateCoordinates();
-        } catch (...) {
-            endCoordinates();
-            throw;
-        }
-        endCoordinates();
+        beginCoordinates();
+        vertexWork_ = !arraysIndexed() || vertexWorkNeeded();
+        generateCoordinates();
     } catch (const EAssignInterleavedRangeError& e) {
         writelnWarningFormat("X3d", "Invalid count of normals/texCoords for shape %s: %s", {shape.niceName(), e.message()});
     }

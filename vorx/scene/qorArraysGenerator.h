@@ -120,7 +120,6 @@ protected:
     virtual void generateVertex(int32_t indexNum);
     virtual void generateCoordinates() = 0;
     virtual void beginCoordinates() {}
-    virtual void endCoordinates() {}
     virtual void generateRange(int32_t rangeNumber, int32_t beginIndex, int32_t endIndex);
     virtual void prepareIndexesAndPrimitive() = 0;
     virtual void prepareAttributes(bool& allowIndexed);

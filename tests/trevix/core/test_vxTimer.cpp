@@ -133,7 +133,7 @@ TEST_F(TvxTimerTest, AnOverdueActionFiresInTheNextPassAndKeepsTheWaitShort) {
     timer.lock();
     EXPECT_EQ(timer.currentDelay(), timer.resolution());
     EXPECT_LE(due.remaining, 0);
-    timer.unlock(false);
+    timer.unlock();
     due.unregisterFromTimer();
 }
 
@@ -155,8 +155,8 @@ TEST_F(TvxTimerTest, LockingWakesTheWaitingThreadAtOnce) {
     timer.lock();
     EXPECT_LT(msSince(t0), 1000);
     timer.lock();  // nested on one thread
-    timer.unlock(false);
-    timer.unlock(false);
+    timer.unlock();
+    timer.unlock();
 }
 
 TEST_F(TvxTimerTest, PausesNestAndOnlyTheLastResumeLetsActionsRun) {
@@ -207,11 +207,11 @@ TEST_F(TvxTimerTest, StopTimedPurgesWithoutTellingTheActions) {
     list.startTimed();
     timer.lock();
     EXPECT_EQ(timer.actions.count(), 2);
-    timer.unlock(false);
+    timer.unlock();
     list.stopTimed();
     timer.lock();
     EXPECT_EQ(timer.actions.count(), 0);
-    timer.unlock(false);
+    timer.unlock();
     EXPECT_EQ(a->registered, 0);
     EXPECT_EQ(b->registered, 0);
     EXPECT_EQ(a->unregisteredCalls + b->unregisteredCalls, 0);
@@ -279,7 +279,7 @@ TEST_F(TvxTimerTest, ConcurrentRegistrationsWhileTheTimerFires) {
                 }
                 if (random() % 16 == 0) {
                     timer.lock();
-                    timer.unlock(true);
+                    timer.unlock();
                 }
             }
             for (auto& a : mine) a->stop();
@@ -288,7 +288,7 @@ TEST_F(TvxTimerTest, ConcurrentRegistrationsWhileTheTimerFires) {
     EXPECT_GT(fired.load(), 0);
     timer.lock();
     EXPECT_EQ(timer.actions.count(), 0);
-    timer.unlock(false);
+    timer.unlock();
 }
 
 // ---- actions ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxLinkSearch.h"
 #include "trevix/model/vxNoteEditor.h"
@@ -119,11 +120,19 @@ public:
     void invalidate() override { calls.push_back("invalidate"); }
     TcoRect visibleWorldRect() const override { return visible; }
     TSL* viewSignal() override { return &signal; }
-    void applyViewCfg(const TvxViewCfg&) override { calls.push_back("viewCfg"); }
+    void applyViewCfg(const TvxViewCfg& cfg) override {
+        calls.push_back("viewCfg");
+        cfgPoint = {cfg.scrollX, cfg.scrollY};
+    }
+    TcoP cfgPoint{};  // the scroll point of the last configuration applied
+    TcoP scrolledTo{};
     void setZoom(double z) override { zoom = z; }
     void focus() override { calls.push_back("focus"); }
     void scrollIntoView(T2obj&) override { calls.push_back("scrollIntoView"); }
-    void scrollTo(const TcoP&) override { calls.push_back("scrollTo"); }
+    void scrollTo(const TcoP& p) override {
+        calls.push_back("scrollTo");
+        scrolledTo = p;
+    }
     void setDisplayOption(bool on) override { calls.push_back(on ? "select all pages" : "unselect all pages"); }
     void deferOperation(TviewOperation op) override { calls.push_back("defer " + std::to_string(int(op))); }
     void openNoteWindow() override { calls.push_back("noteWindow"); }
@@ -177,6 +186,9 @@ public:
     TfocView* masterView() const override { return const_cast<TtestView*>(&master); }
     TfocView* noteView() const override { return const_cast<TtestView*>(&note); }
     void setCaption(const std::u16string& c) override { caption = c; }
+    void forgetViewState() override { ++viewStatesForgotten; }
+    int32_t viewStatesForgotten = 0;
+    void chooseNotePaneLayout(int32_t, bool) override {}
     TnoteEditor* noteEditor() const override { return editor; }
     bool noteEditorChanged() const override { return editorChanged; }
     bool noteWindowOpen() const override { return false; }

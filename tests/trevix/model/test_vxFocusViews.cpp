@@ -1,5 +1,8 @@
 #include "docStandIns.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxUpLinks.h"
@@ -176,6 +179,38 @@ TEST_F(TdocViews, UpLinksAreFoundAndRemovedFromTheEnd) {
     EXPECT_EQ(doc.findUpLink(a, index), nullptr);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(doc.upLinks.size(), 1u);
+}
+
+// A note shows from its top-left corner, unless the system restores positions: then where it
+// was left.
+class TnoteViewPositions : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        startTvx();
+    }
+    TtestWindows windows;
+};
+
+TEST_F(TnoteViewPositions, ANoteShowsFromItsTopLeftUnlessPositionsAreRestored) {
+    TtestWindow& w = windows.add(1);
+    Tfocus note;
+    note.viewCfg->scrollX = 1500;
+    note.viewCfg->scrollY = -20000;
+    note.showInNoteView(w);
+    EXPECT_EQ(w.note.cfgPoint.x, -std::numeric_limits<double>::max());
+    EXPECT_EQ(w.note.scrolledTo.x, -std::numeric_limits<double>::max());
+    EXPECT_EQ(w.note.scrolledTo.y, std::numeric_limits<double>::max());
+    note.leaveNoteView(nullptr);
+    EXPECT_EQ(note.viewCfg->scrollY, -20000);  // kept for when positions are restored
+
+    vx->viewBytes[1] = 1;
+    w.note.calls.clear();
+    note.showInNoteView(w);
+    EXPECT_EQ(w.note.cfgPoint.x, 1500);
+    EXPECT_EQ(w.note.cfgPoint.y, -20000);
+    EXPECT_EQ(std::count(w.note.calls.begin(), w.note.calls.end(), "scrollTo"), 0);
+    note.leaveNoteView(nullptr);
 }
 
 }  // namespace trevix::testing

@@ -108,6 +108,9 @@ TEST_F(TmainLayer, KeySearchForItemsAndTablesSkipsOtherKinds) {
     EXPECT_EQ(cs.layers->findByKey(0, u"x", -10), item);
     EXPECT_EQ(cs.layers->findByKey(0, u"x", classId::rect), shape);
     EXPECT_EQ(cs.layers->findByKey(3, u"x", 0), nullptr);
+    // Kind 2 matches the name as a query does; kind 1 the quantity's label, and neither has one.
+    EXPECT_EQ(cs.layers->findByKey(2, u"x", -10), item);
+    EXPECT_EQ(cs.layers->findByKey(1, u"x", 0), nullptr);
 }
 
 TEST_F(TmainLayer, DeletionSkipsNilEntriesAndCountsTheSecondList) {

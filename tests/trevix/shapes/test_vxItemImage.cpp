@@ -3,6 +3,8 @@
 // what a locked doc refuses.
 #include "shapesTestSupport.h"
 
+#include "docHistoryHost.h"
+
 #include "dibCanvas.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/geometry/vxCanvasBase.h"
@@ -730,6 +732,26 @@ TEST_F(TitemImage, DamagedSlideRecordsAreRefusedOrContained) {
     EXPECT_EQ(back.kind, skFile);
     EXPECT_TRUE(back.fileName.empty());
     EXPECT_TRUE(back.filePath().empty());
+}
+
+// The doc's "Allow animations" stops the slide shows of its items' images, and starts them again.
+class TitemAnimations : public TshownDocHome {};
+
+TEST_F(TitemAnimations, AllowingAnimationsStartsAndStopsTheShowsOfTheDocsImages) {
+    Tfocus& doc = shownDoc("animated");
+    Tbitem* item = newItem(doc, u"x", 0, 3000);
+    item->image = TbitImg::createWithSlide(item);
+    Tslides& slides = *item->bitImg()->slides;
+    slides.add(std::make_unique<Tslide>());
+    for (auto& s : slides.slides) s->duration = 1;
+    slides.showAllowed = true;
+    slides.startShow();
+    ASSERT_TRUE(slides.showRunning());
+    doc.setAllowAnimations(false);
+    EXPECT_FALSE(slides.showRunning());
+    doc.setAllowAnimations(true);
+    EXPECT_TRUE(slides.showRunning());
+    slides.stopShow();
 }
 
 }  // namespace trevix::testing

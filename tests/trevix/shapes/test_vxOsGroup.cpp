@@ -213,6 +213,10 @@ TEST_F(TosGroupTest, ThePopupOffersInsideEditingAndTheCommonCommands) {
         EXPECT_NE(std::find(tags.begin(), tags.end(), id), tags.end()) << id;
     // "End Inside-Edit" only for a group inside a group.
     EXPECT_EQ(std::find(tags.begin(), tags.end(), 222), tags.end());
+    // A plain group has no properties dialog: its "Visual Properties" cannot be chosen.
+    const auto props = std::find(tags.begin(), tags.end(), 136);
+    ASSERT_NE(props, tags.end());
+    EXPECT_FALSE(menu.menu()->item(int32_t(props - tags.begin()))->enabled);
 }
 
 }  // namespace trevix::testing

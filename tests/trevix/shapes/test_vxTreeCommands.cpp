@@ -3,8 +3,11 @@
 #include "docHistoryHost.h"
 #include "shapesTestSupport.h"
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/model/vxTreeSupport.h"
 
 namespace trevix::testing {
 
@@ -67,6 +70,27 @@ TEST_F(TtreeCommands, CollapsedTreesPasteWithoutMovingTheFocus) {
     command(*r, 130);
     ASSERT_EQ(r->subCount(), 3);
     EXPECT_EQ(sl.target, r->sub(0));
+}
+
+// A colour dropped on a tree's selection fills the faces of the selected items alone.
+TEST_F(TtreeCommands, AColourOnTheSelectionFillsTheSelectedItems) {
+    Tfocus& doc = *newLibraryDoc("E0000000000000000000000000000000000E");
+    Tbitem* r = newItem(doc, u"R", 1000, -1000);
+    newItem(doc, u"a", 0, 0)->joinTree(r, nullptr);
+    newItem(doc, u"b", 0, -500)->joinTree(r, nullptr);
+    auto* a = dynamic_cast<Tbitem*>(r->sub(0));
+    auto* b = dynamic_cast<Tbitem*>(r->sub(1));
+    ASSERT_TRUE(a && b);
+    const Tcolor32 before = b->face->fill->color;
+    r->selectRange(0, 0, true);
+    r->setMode(tree::modeSelection);
+    sl.clear();
+    sl.kind = 5;
+    sl.color = 0xFF336699;
+    sl.setTarget(r);
+    r->u_actOnSignal(sl);
+    EXPECT_EQ(a->face->fill->color, 0xFF336699u);
+    EXPECT_EQ(b->face->fill->color, before);
 }
 
 }  // namespace trevix::testing

@@ -632,6 +632,29 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
     EXPECT_TRUE(listsLinkFrom(bPath, aId));
 }
 
+// An item without a link of its own takes the doc link of the first link run of its text as its
+// hint.
+TEST_F(TlinkDoc, AnItemWithoutALinkHintsAtTheDocOfItsTextsFirstLinkRun) {
+    startWithText();
+    Tfocus* target = adoptNewDoc();
+    target->materializeFile();
+    target->save();
+    Tfocus* doc = adoptNewDoc();
+    doc->materializeFile();
+    auto owned = Tbitem::createWithText("x");
+    Tbitem* item = owned.get();
+    doc->addObject(owned.release());
+    EXPECT_EQ(item->quantity->firstLinkRun(), nullptr);
+    TvxQ* q = putLinkRunIntoText(*item);
+    ASSERT_NE(q, nullptr);
+    auto* link = dynamic_cast<TnFocLink*>(q->richText->linkRunAt(linkRunTestLine, linkRunTestIndex)->link.get());
+    ASSERT_NE(link, nullptr);
+    link->setDocTarget(target->id, false);
+    EXPECT_EQ(q->firstLinkRun(), link);
+    EXPECT_FALSE(item->hintText().empty());
+    EXPECT_EQ(item->hintText(), link->linkText());
+}
+
 // A pasted copy of a linking item makes its new doc one of the docs that link to the target, also
 // when the target is not open.
 TEST_F(TlinkDoc, APastedLinkingItemListsItsNewDocAtItsTarget) {

@@ -162,7 +162,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     connect(editModeBox, &QComboBox::activated, this, [this](int i) { chooseEditMode(i); });
     connect(animationsBox, &QCheckBox::clicked, this, [this](bool on) {
         if (!doc_ || filling_ || doc_->allowAnimations == on) return;
-        doc_->allowAnimations = on;
+        doc_->setAllowAnimations(on);
         changed(*doc_);
     });
     connect(collapseSymbolsBox, &QCheckBox::clicked, this, [this](bool) {

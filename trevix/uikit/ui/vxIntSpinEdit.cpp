@@ -19,7 +19,7 @@ void TvxSpinEdit::keyPressEvent(QKeyEvent* event) {
     } else if (event->key() == Qt::Key_Down) {
         stepDown();
     } else if (event->matches(QKeySequence::Paste)) {
-        if (isReadOnly() || pasteBlocked()) {
+        if (isReadOnly()) {
             event->accept();
             return;
         }

@@ -26,7 +26,6 @@ public:
     bool acceptCorrected = false;
 
     // ---- behaviour, in slot order
-    virtual bool pasteBlocked() const { return false; }
     virtual bool charAccepted(char16_t c) const { return (void)c, true; }
     virtual bool needsCorrection() const { return false; }
     virtual void afterPaste() {}

@@ -287,7 +287,6 @@ void TvxLV::resizeEvent(QResizeEvent* event) {
     QListWidget::resizeEvent(event);
     // After the toolkit has finished the resize.
     QMetaObject::invokeMethod(this, &TvxLV::fitColumn, Qt::QueuedConnection);
-    resized();
 }
 
 void TvxLV::fitColumn() {

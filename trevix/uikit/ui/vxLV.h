@@ -123,7 +123,6 @@ public:
 protected:
     virtual void drawItemImage(Titem* item, QPainter& p);
     virtual void paintItemBitmap(Titem* item, QPainter& p, int offset);
-    virtual void resized() {}
     virtual void itemDeleted(Titem*) {}
 
     void keyReleaseEvent(QKeyEvent* event) override;

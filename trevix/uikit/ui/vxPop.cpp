@@ -185,7 +185,6 @@ void TvxPop::paintItem(QPainter& painter, TvxMenuItem& item, const QRect& rect, 
         painter.setPen(QColor::fromRgba(themeRoyalBlue));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-        itemHighlighted(&item);
     }
 }
 

@@ -32,8 +32,6 @@ public:
 
     // Fills the item's rectangle: light blue when selected, else its back colour.
     virtual void drawItemBack(QPainter& painter, TvxMenuItem& item);
-    // Called at each paint of a selected item.
-    virtual void itemHighlighted(TvxMenuItem* item) { (void)item; }
     // Paints one item into its rectangle (the style of the menu calls it).
     void paintItem(QPainter& painter, TvxMenuItem& item, const QRect& rect, bool selected);
 

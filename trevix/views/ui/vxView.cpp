@@ -1548,11 +1548,25 @@ void TvxView::keepMainRatio() {
 
 void TvxView::setNoteLayout(double ratio) {
     mainRatio_ = clampMainRatio(mainRatio_);
+    applyNoteLayout(ratio);
+}
+
+void TvxView::applyNoteLayout(double ratio) {
     noteRatio_ = ratio;
     noteLayout_ = noteLayoutOfRatio(ratio);
     noteSplitter_->setRatio(float(ratio));
     realignChildren(*notePanel_);
     updateNoteBtnCaption();
+}
+
+void TvxView::chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) {
+    // Until a layout is chosen the pane shows canvas and text, as the window started.
+    if (!noteLayoutChosen_) return;
+    const int32_t chosen = noteLayoutOfRatio(chosenNoteRatio_);
+    const bool hidesObjects = chosen == noteTextOnly && objectCount > 0;
+    const bool hidesText = chosen == noteCanvasOnly && !noteEmpty;
+    // The main split stays as it is: a collapsed note panel stays collapsed.
+    applyNoteLayout(hidesObjects || hidesText ? 0.8 : chosenNoteRatio_);
 }
 
 void TvxView::updateNoteBtnCaption() {
@@ -1594,9 +1608,13 @@ void TvxView::openMenu(int32_t which, QWidget* under) {
 bool TvxView::menuCommand(int32_t command) {
     using namespace windowCmd;
     switch (command) {
-        case noteTextCmd: setNoteLayout(0); return true;
-        case noteCanvasCmd: setNoteLayout(1); return true;
-        case noteBothCmd: setNoteLayout(0.8); return true;
+        case noteTextCmd:
+        case noteCanvasCmd:
+        case noteBothCmd:
+            noteLayoutChosen_ = true;
+            chosenNoteRatio_ = command == noteTextCmd ? 0 : command == noteCanvasCmd ? 1 : 0.8;
+            setNoteLayout(chosenNoteRatio_);
+            return true;
         case window1:
         case window1 + 1:
         case window1 + 2:
@@ -1750,6 +1768,10 @@ void TvxView::setCaption(const std::u16string& caption) {
     const QString title = QString::fromStdU16String(caption);
     setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName()
                                    : title + QStringLiteral(" - ") + QApplication::applicationDisplayName());
+}
+
+void TvxView::forgetViewState() {
+    if (!vx || !vx->restorePositions()) setCaption({});
 }
 
 void TvxView::resetSignal() {

@@ -282,6 +282,7 @@ public:
     TfocView* noteView() const override;
     bool isActive() const override { return active_; }
     void setCaption(const std::u16string& caption) override;
+    void forgetViewState() override;
     void resetSignal() override;
     void setSignalContainer(TObject* container) override;
     uint8_t windowMode() const override { return mode_ ? mode_ : 1; }
@@ -305,6 +306,10 @@ public:
     void takeNoteFromWindow() override;
     TnoteEditor* noteEditor() const override;
     bool noteEditorChanged() const override;
+    // A note is shown in the layout chosen with the note button, unless that layout would hide
+    // what the note holds (its objects behind the text alone, its text behind the canvas alone):
+    // then canvas and text.
+    void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) override;
     void refreshNotePane() override;
     TnoteAlphaBox* noteBox() const;
     // A doc that asks for it ("1st Show") opens its main-text editor as it is shown.
@@ -379,6 +384,10 @@ private:
     double noteRatioStacked_ = 0.8;
     double noteRatioSide_ = 0.8;
     int32_t noteLayout_ = -1;
+    bool noteLayoutChosen_ = false;  // through the note button's menu
+    double chosenNoteRatio_ = 0.8;
+    // The note splitter and the note button take the layout of the note ratio.
+    void applyNoteLayout(double ratio);
     bool sideBySide_ = false;
     bool keyboardInToolbar_ = false;
     TbackHistory history_;

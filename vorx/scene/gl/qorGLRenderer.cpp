@@ -185,7 +185,6 @@ void TShapeShaderRenderer::beforeRender() {
 void TShapeRendererTexCoords::render() {
     beforeRender();
     if (!prepareOnly) drawArrays();
-    afterRender();
 }
 
 void TShapeRendererTexCoords::drawArrays() {

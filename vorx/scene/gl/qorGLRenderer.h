@@ -44,8 +44,8 @@ public:
     TMatrix4Single modelView = identityMatrix4Single;
 };
 
-// The chain of shape-rendering steps; each class adds one concern to beforeRender (after its
-// base) and afterRender (before its base).
+// The chain of shape-rendering steps; each class adds one concern to beforeRender, after its
+// base's.
 class TShapeRendererBase : public TObject {
 public:
     TShapeRendererBase(TGLRenderer& renderer, TRendererShape& shape);
@@ -69,7 +69,6 @@ public:
 
 protected:
     virtual void beforeRender() {}
-    virtual void afterRender() {}
 };
 
 class TShapeRendererTexCoords : public TShapeRendererBase {

@@ -287,6 +287,68 @@ TEST_F(PreDoc, TypedNotesGoIntoTheDocFileAndComeBack) {
     own->close();
 }
 
+// A doc that leaves its window takes its caption along, unless positions are restored.
+TEST_F(PreDoc, ADocLeavingItsWindowClearsTheCaptionUnlessPositionsAreRestored) {
+    const std::string a = newDoc();
+    Tfocus* doc = library().getDoc(vx->findDocFile(a));
+    ASSERT_NE(doc, nullptr);
+    doc->titleReplacement = u"Pond";
+    show(a);
+    const QString shown = window->windowTitle();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("Pond")));
+    window->masterDoc()->leaveView();
+    EXPECT_EQ(window->windowTitle(), QApplication::applicationDisplayName());
+
+    vx->viewBytes[0] = 1;
+    show(a);
+    window->masterDoc()->leaveView();
+    EXPECT_EQ(window->windowTitle(), shown);
+    vx->viewBytes[0] = 0;
+}
+
+// A note shows in the layout chosen with the note button, unless the layout would hide what the
+// note holds: then it shows canvas and text. Before a choice every note shows both.
+TEST_F(PreDoc, TheNotePaneNeverHidesWhatTheNoteHolds) {
+    const std::string a = newDoc();
+    Tfocus* doc = library().getDoc(vx->findDocFile(a));
+    ASSERT_NE(doc, nullptr);
+    registerObjNoteMaker();
+    TnoteAlphaBox* box = window->noteBox();
+    // An object whose note holds that many shapes and the text.
+    const auto noted = [&](int32_t shapes, const QString& text) {
+        auto* obj = testing::placed<testing::TtestShape>(*doc, 200, 4000);
+        TobjNote* n = obj->ensureNote();
+        n->loadNoteDoc();
+        for (int32_t i = 0; i < shapes; ++i) testing::placed<testing::TtestShape>(*n->noteDoc, 300, -1000.0 * i);
+        box->setPlainText(text);
+        n->noteDoc->noteFromEditor(*box);
+        box->clear();
+        n->saveDocInside(*n->noteDoc);
+        n->releaseNoteDoc();
+        return obj->u_Lid();
+    };
+    const int32_t drawing = noted(2, {}), text = noted(0, QStringLiteral("only words")), both = noted(2, QStringLiteral("words"));
+    doc->save();
+    show(a);
+    const auto object = [&](int32_t lid) { return dynamic_cast<T2obj*>(window->masterDoc()->lidTable->objAt(lid)); };
+    int32_t shownLid = -1;
+    const auto showNoteOf = [&](int32_t lid) {
+        if (shownLid >= 0) object(shownLid)->u_note_hide();
+        shownLid = lid;
+        object(lid)->note_show();
+        QCoreApplication::processEvents();
+        return window->noteButtonText();
+    };
+    for (int32_t lid : {drawing, text, both}) EXPECT_EQ(showNoteOf(lid), QStringLiteral("TCN")) << lid;
+    window->menuCommand(windowCmd::noteTextCmd);
+    EXPECT_EQ(showNoteOf(text), QStringLiteral("TN"));
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("TCN"));
+    window->menuCommand(windowCmd::noteCanvasCmd);
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("CN"));
+    EXPECT_EQ(showNoteOf(both), QStringLiteral("TCN"));
+    EXPECT_EQ(showNoteOf(drawing), QStringLiteral("CN"));  // the choice holds again
+}
+
 TEST_F(PreDoc, AnUnsavedDocDoesNotBecomeTheTermDoc) {
     const std::string before = vx->docsIndex->termDocId;
     Tfocus fresh;
