@@ -13,6 +13,7 @@ class TvxCheckBox;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
+class TvxHelpBtn;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
@@ -40,6 +41,7 @@ public:
     QWidget* frameTS = nullptr;
     TvxGroupBox* headGrpBox = nullptr;
     TvxSpacedBtn* layoutBtn = nullptr;
+    TvxHelpBtn* headHelpBtn = nullptr;
     TvxGroupBox* fillPenGrpBox = nullptr;
     TvxColorBtn* fillColorBtn = nullptr;
     TvxDropDown* penCBox = nullptr;
@@ -47,6 +49,7 @@ public:
     TvxDropDown* reliefCBox = nullptr;
     TvxCheckBox* longChkBox = nullptr;
     TvxDropDown* frameKindCBox = nullptr;
+    TvxHelpBtn* frameHelpBtn = nullptr;
     TvxGroupBox* sizeGrpBox = nullptr;
     TvxDropDown* wModeCBox = nullptr;
     TvxSpinEditFloat* wMinEd = nullptr;
@@ -69,12 +72,14 @@ public:
     // (the spacing of its sub-objects).
     QWidget* posTS = nullptr;
     TvxDropDown* posCBox = nullptr;
+    TvxHelpBtn* posHelpBtn = nullptr;
     QWidget* freePosPanel = nullptr;
     TvxDropDown* rangeCBox = nullptr;
     TvxSpacedBtn* copyRangeBtn = nullptr;
     TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
     QWidget* lcsTS = nullptr;
     TLcsFrame* lcsFrame = nullptr;
+    TvxHelpBtn* lcsHelpBtn = nullptr;
     QWidget* effTS = nullptr;
     TbgzEffectFrame* bgzEffectFrame = nullptr;
 
@@ -82,6 +87,8 @@ private:
     void addFramePages();
     void bindFramePages();
     void fillFrameEdge();
+    // Each help button is titled by its group or page.
+    void setHelpButtons();
     void showPosition(int index);
     void fillHead();
     void fillFrame();
