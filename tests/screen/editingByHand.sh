@@ -4,7 +4,8 @@
 # connector's end and going into the past gives the connector as drawn; with the mouse-frame
 # button down a drag on a panel's body draws a rubber band and leaves the panel where it is; and
 # the panel dialog closes after "Has timeline" is ticked on a new timeline; the item dialog shows
-# the pen's colour button once a pen is chosen; a drag on the empty canvas draws a band too.
+# the pen's colour button once a pen is chosen and its head's "?" the head's help, closed by
+# Escape; a drag on the empty canvas draws a band too.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -57,6 +58,18 @@ if line="$(new_window "$before")"; then
     penTwo="$(shot pen-two)"
     read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$penNone" "$penTwo" $((dx + 112)) $((dy + 146)) 60 24)"
     expect "the pen's colour button shows beside the pen choice (ink $x,$y ${w}x$h)" '[ "$n" -gt 30 ] && [ "$w" -ge 10 ]'
+    # The head's "?" shows the head's help; Escape closes it and gives the keys back to the dialog.
+    itemId="${line%% *}"
+    if window_of "the head's help window" click $((dx + 174)) $((dy + 93)); then
+        helpId=$WIN_ID
+        expect "the help window is the head's (title: $WIN_TITLE)" 'grep -q "Head" <<<"$WIN_TITLE"'
+        # The first line of the text: the words of one line leave gaps between them.
+        check text "$(shot head-help)" $((WIN_X + 4)) $((WIN_Y + 2)) $((WIN_W - 8)) 16
+        wait_active "$helpId" "the head's help window"
+        keys Escape
+        gone "$helpId" "the head's help window (Escape)"
+        wait_active "$itemId" "the item dialog after its help"
+    fi
     keys alt+F4
     wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the item dialog stayed"
 else

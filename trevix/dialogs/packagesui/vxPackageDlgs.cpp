@@ -166,8 +166,9 @@ void TimportFocsDlg::initForBackup(TdocView* view) {
     init(view);
     srcCBox->setCurrentIndex(0);
     srcCBox->setEnabled(false);
-    // The repair choice is there only while docs are listed as unreadable.
-    if (srcDocCBox->count() > 3) srcDocCBox->setCurrentIndex(3);
+    // The repair choice is there only while docs are listed as unreadable; without it the role
+    // has no choice at all, and the import does nothing rather than take every doc of the backup.
+    srcDocCBox->setCurrentIndex(srcDocCBox->count() > 3 ? 3 : -1);
     srcDocCBox->setEnabled(false);
     updateDocIdEdit();
     helpBtn->setHelpText(139);

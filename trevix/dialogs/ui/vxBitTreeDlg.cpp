@@ -20,6 +20,7 @@
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -42,7 +43,8 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TpagedDlg(parent, "bitTreeDlg", "Ite
     auto* groupL = new QVBoxLayout(headGrpBox);
     auto* layoutLbl = captionLabel(headGrpBox, "Pref. layout:");
     layoutBtn = new TvxSpacedBtn(headGrpBox);
-    addStretchedRow(groupL, {layoutLbl, layoutBtn});
+    headHelpBtn = new TvxHelpBtn(headGrpBox);
+    addStretchedRow(groupL, {layoutLbl, layoutBtn, headHelpBtn});
     fillPenGrpBox = titledGroupBox(headGrpBox, "Fill, pen:");
     auto* fpL = new QVBoxLayout(fillPenGrpBox);
     fillColorBtn = new TvxColorBtn(fillPenGrpBox);
@@ -72,7 +74,8 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TpagedDlg(parent, "bitTreeDlg", "Ite
                                              "Trapezium", "Trapezium 2", "Quadrilateral", "Bracket", "Star", "Star 2",
                                              "Cloud"});
     frameKindCBox->setMaxVisibleItems(17);
-    addStretchedRow(frameL, {frameKindCBox, frameNote});
+    frameHelpBtn = new TvxHelpBtn(frameTS);
+    addStretchedRow(frameL, {frameKindCBox, frameNote, frameHelpBtn});
     sizeGrpBox = titledGroupBox(frameTS, "Size");
     auto* sizeL = new QVBoxLayout(sizeGrpBox);
     wModeCBox = dropDownList(sizeGrpBox, {"Width: auto", "Width: minimum"});
@@ -197,6 +200,7 @@ void TbitTreeDlg::setEvents() {
 
 void TbitTreeDlg::bind(Tbitem& item) {
     item_ = &item;
+    setHelpButtons();
     fillHead();
     fillFrame();
     bindFramePages();

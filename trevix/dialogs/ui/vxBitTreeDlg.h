@@ -16,6 +16,7 @@ class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxLabel;
+class TvxHelpBtn;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
@@ -43,6 +44,7 @@ public:
     QWidget* frameTS = nullptr;
     TvxGroupBox* headGrpBox = nullptr;
     TvxSpacedBtn* layoutBtn = nullptr;
+    TvxHelpBtn* headHelpBtn = nullptr;
     TvxGroupBox* fillPenGrpBox = nullptr;
     TvxColorBtn* fillColorBtn = nullptr;
     TvxDropDown* penCBox = nullptr;
@@ -54,6 +56,7 @@ public:
     TvxSpacedBtn* imageBtn = nullptr;
     TvxSpacedBtn* posmaBtn = nullptr;
     TvxDropDown* frameKindCBox = nullptr;
+    TvxHelpBtn* frameHelpBtn = nullptr;
     TvxGroupBox* sizeGrpBox = nullptr;
     TvxDropDown* wModeCBox = nullptr;
     TvxSpinEditFloat* wMinEd = nullptr;
@@ -87,12 +90,14 @@ public:
     // (the spacing of its sub-objects).
     QWidget* posTS = nullptr;
     TvxDropDown* posCBox = nullptr;
+    TvxHelpBtn* posHelpBtn = nullptr;
     QWidget* freePosPanel = nullptr;
     TvxDropDown* rangeCBox = nullptr;
     TvxSpacedBtn* copyRangeBtn = nullptr;
     TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
     QWidget* lcsTS = nullptr;
     TLcsFrame* lcsFrame = nullptr;
+    TvxHelpBtn* lcsHelpBtn = nullptr;
     QWidget* effTS = nullptr;
     TbgzEffectFrame* bgzEffectFrame = nullptr;
 
@@ -106,6 +111,8 @@ private:
     // The number fields as the frame's geometry.
     void applyGeometry();
     void resetGeometry();
+    // Each help button is titled by its group or page.
+    void setHelpButtons();
     void showPosition(int index);
     void fillHead();
     void fillFrame();

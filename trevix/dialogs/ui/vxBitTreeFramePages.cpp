@@ -21,6 +21,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -42,7 +43,8 @@ void TbitTreeDlg::addFramePages() {
     posCBox = new TvxDropDown(posTS);
     posCBox->addItem("for item in free space:");
     posCBox->addItem("for item in tree:");
-    posL->addWidget(frameRowOf(posTS, {posCBox}));
+    posHelpBtn = new TvxHelpBtn(posTS);
+    posL->addWidget(frameRowOf(posTS, {posCBox, posHelpBtn}));
     freePosPanel = new QWidget(posTS);
     auto* freeL = new QHBoxLayout(freePosPanel);
     freeL->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +64,8 @@ void TbitTreeDlg::addFramePages() {
     posCBox->onIndexChosen = [this](TvxComboBox*, int i) { showPosition(i); };
 
     lcsTS = addNotedFramePage(pages, "Transform", "(for simple item in free space)", lcsFrame, true);
+    lcsHelpBtn = new TvxHelpBtn(lcsTS);
+    insertAboveStretch(lcsTS, frameRowOf(lcsTS, {lcsHelpBtn}));
     effTS = addNotedFramePage(pages, "Effect", "(for item in free space)", bgzEffectFrame, true);
 }
 
@@ -293,6 +297,18 @@ void TbitTreeDlg::bindFramePages() {
     lcsFrame->setEnabled(item_->canTransform());
     bgzEffectFrame->bind(item_);
     bgzEffectFrame->onChange = [this] { itemChanged(); };
+}
+
+void TbitTreeDlg::setHelpButtons() {
+    auto pageTitle = [this](QWidget* page) { return pages->tabText(pages->indexOf(page)); };
+    headHelpBtn->setHelpTitle("Head");
+    headHelpBtn->setHelpText(40);
+    frameHelpBtn->setHelpTitle(pageTitle(frameTS));
+    frameHelpBtn->setHelpText(42);
+    posHelpBtn->setHelpTitle(pageTitle(posTS));
+    posHelpBtn->setHelpText(43);
+    lcsHelpBtn->setHelpTitle(pageTitle(lcsTS));
+    lcsHelpBtn->setHelpText(131);
 }
 
 void TbitTreeDlg::fillFrameEdge() {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxMemo.h"
 
@@ -87,7 +88,8 @@ void TucFileViewDlg::setup(const TviewDlgParams& cfg) {
 
     QFont f = memo->font();
     float scale = cfg.textScale;
-    if (scale < 0) scale = 1.0f;
+    // A negative scale asks for the user's text zoom, the one the rich-text editors use.
+    if (scale < 0) scale = vx ? float(vx->editorZoom) : 1.0f;
     const int px = fontHeight();
     if (scale > 1)
         f.setPixelSize(int(std::lround(px * scale)));

@@ -247,6 +247,26 @@ TEST_F(PackageDialogs, TheImportOffersTheRepairOnlyForUnreadableDocs) {
     EXPECT_EQ(backup.srcDocCBox->currentIndex(), 3);
 }
 
+// The backup role with no doc listed as unreadable has nothing to repair: it offers no choice and
+// its import ends in "Error" without reading the package, never importing all of the backup.
+TEST_F(PackageDialogs, TheBackupRoleWithoutUnreadableDocsImportsNothing) {
+    start();
+    TexportFocsDlg exportDlg;
+    exportDlg.init(nullptr);
+    exportDlg.srcFocsCBox->setCurrentIndex(exportDlg.srcFocsCBox->count() - 1);
+    exportDlg.dstPathEdit->setText(QString::fromStdString(outDir()));
+    ASSERT_EQ(exportDlg.runExport(), 0);
+    TimportFocsDlg backup;
+    backup.initForBackup(nullptr);
+    EXPECT_EQ(backup.srcDocCBox->count(), 3);
+    EXPECT_EQ(backup.srcDocCBox->currentIndex(), -1);
+    EXPECT_FALSE(backup.srcDocCBox->isEnabled());
+    EXPECT_FALSE(backup.srcWidEd->isVisibleTo(&backup));
+    backup.setSource(QString::fromStdString(outDir() + "/trevix.cab"));
+    EXPECT_EQ(backup.runImport(), -1);
+    EXPECT_EQ(lastLine(), "Error");
+}
+
 // A typed doc id names a file inside the package: anything but an id is refused before the read.
 TEST_F(PackageDialogs, ATypedDocIdMustBeAnId) {
     start();

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QStringList>
 
@@ -73,6 +74,29 @@ TEST(TextViewerFit, ShortTextLowersTheWindowAndKeepsTheRememberedHeight) {
     QApplication::processEvents();
     EXPECT_GT(TucFileViewDlg::remembered().height, before + 1);
     EXPECT_EQ(TucFileViewDlg::showText("", cfg), nullptr);
+}
+
+class TextViewerZoom : public testing::TdialogDocHome {};
+
+// A viewer asked for no scale of its own takes the user's text zoom; one given a scale keeps it.
+TEST_F(TextViewerZoom, ANegativeScaleTakesTheUsersTextZoom) {
+    ASSERT_NE(vx, nullptr);
+    vx->editorZoom = 2.0;
+    TviewDlgParams cfg;
+    initViewDlgParams(cfg);
+    auto pixels = [&](float scale) {
+        cfg.textScale = scale;
+        TucFileViewDlg* dlg = TucFileViewDlg::showText("text", cfg);
+        const int px = dlg ? QFontInfo(dlg->memo->font()).pixelSize() : 0;
+        if (dlg) dlg->close();
+        QApplication::processEvents();
+        return px;
+    };
+    const int doubled = pixels(2.0f), own = pixels(1.0f);
+    EXPECT_EQ(pixels(-1.0f), doubled);
+    EXPECT_GT(doubled, own);
+    vx->editorZoom = 1.0;
+    EXPECT_EQ(pixels(-1.0f), own);
 }
 
 TEST(PasteChoice, TheFormatsSizeTheDialogAndTheCheckedOneIsTheAnswer) {

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -10,6 +11,7 @@
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxUiTxtL.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxObjPosmaDlg.h"
@@ -21,6 +23,8 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFrames.h"
@@ -435,6 +439,30 @@ TEST_F(TitemDialogsTest, PositionPageCopiesTheExtent) {
         EXPECT_TRUE(d.freePosPanel->isHidden());
         pickEntry(d.posCBox, "for item in free space:");
         EXPECT_FALSE(d.freePosPanel->isHidden());
+    });
+}
+
+// The help buttons of the head, the frame, the position and the transform: each titled by its
+// group or page, each showing its own text.
+TEST_F(TitemDialogsTest, EachHelpButtonShowsItsOwnText) {
+    loadUiTextsFrom("&&&40 Head help.\n&&&42 Frame help.\n&&&43 Position help.\n&&&131 Transform help.\n");
+    openItemDlg([&](TbitTreeDlg& d) {
+        const struct {
+            TvxHelpBtn* button;
+            const char* title;
+            const char* text;
+        } cases[] = {{d.headHelpBtn, "Head", "Head help."},
+                     {d.frameHelpBtn, "Frame", "Frame help."},
+                     {d.posHelpBtn, "Position", "Position help."},
+                     {d.lcsHelpBtn, "Transform", "Transform help."}};
+        for (const auto& c : cases) {
+            ASSERT_NE(c.button, nullptr) << c.title;
+            EXPECT_EQ(c.button->helpTitle().toStdString(), c.title);
+            c.button->showHelp();
+            ASSERT_NE(helpWindow(), nullptr) << c.title;
+            EXPECT_EQ(helpWindow()->view->toPlainText().toStdString(), c.text);
+        }
+        closeHelpWindow(nullptr);
     });
 }
 
