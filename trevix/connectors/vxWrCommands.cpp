@@ -77,10 +77,12 @@ void Twr::openProperties() {
         showNoteState();
         return;
     }
-    const int16_t back = mode;
+    // The dialog is modal; once it has closed the connector is selected again, whichever mode
+    // (its popup's, say) it was opened from: a popup mode taken back would leave the connector in
+    // the dialog's mode, where it takes no further input.
     setMode(modeProperties);
     editProperties();
-    setMode(back == modeProperties ? modeSelected : back);
+    setMode(modeSelected);
 }
 
 void Twr::editProperties() {

@@ -129,7 +129,9 @@ TEST_F(TwrCommands, ArrowSidesAndEndsAtSides) {
     EXPECT_EQ(w->endAtSide(3), 1);
 }
 
-// The properties command opens its step and hands the connector to the dialog.
+// The properties command opens its step and hands the connector to the dialog; once the dialog
+// has closed the connector is selected, also when the command came from its popup (whose mode,
+// taken back, would hand the connector the dialog's mode again with the next signal).
 TEST_F(TwrCommands, PropertiesGoThroughTheDialogHook) {
     Twr* w = straightIn({{0, 0}, {1000, 0}});
     Twr* shown = nullptr;
@@ -137,12 +139,18 @@ TEST_F(TwrCommands, PropertiesGoThroughTheDialogHook) {
         shown = &c;
         EXPECT_EQ(c.mode, Twr::modeProperties);
     };
-    w->mode = Twr::modeSelected;
-    w->visualPropsCmd();
+    for (const int16_t from : {Twr::modeSelected, Twr::modeSelectedMenu}) {
+        SCOPED_TRACE(from);
+        shown = nullptr;
+        w->mode = modeIdle;
+        w->setMode(Twr::modeSelected);
+        if (from != Twr::modeSelected) w->setMode(from);
+        w->visualPropsCmd();
+        EXPECT_EQ(shown, w);
+        EXPECT_EQ(w->mode, Twr::modeSelected);
+        EXPECT_EQ(lastStepCaption(), "Connector/Visual Properties");
+    }
     wrHooks().propertiesDialog = nullptr;
-    EXPECT_EQ(shown, w);
-    EXPECT_EQ(w->mode, Twr::modeSelected);
-    EXPECT_EQ(lastStepCaption(), "Connector/Visual Properties");
 }
 
 // At start-up the connector's move pointers 20 and 21 are the two size shapes; its other numbers

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "trevix/canvas/ui/vxPrinters.h"
+#include "trevix/core/ui/vxQtPrintDevice.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxInsertObjDlg.h"
@@ -37,6 +43,8 @@
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/ui/vxPrintPreview.h"
+#include "trevix/views/vxWindowMenus.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "mainWindowHome.h"
@@ -273,6 +281,53 @@ TEST_F(ObjectMenusInAWindow, TheEditedTextsMenuReachesTheText) {
     for (int32_t i = 0; i < rich->line(0)->charCount(); ++i)
         if (const Tcatt* run = rich->line(0)->runCovering(i)) linked = linked || run->kind() == 1;
     EXPECT_TRUE(linked);
+}
+
+// In the print preview the canvas menu selects every page or none, each offered while it would
+// change the selection; the preview's controls show the new selection at once.
+TEST_F(ObjectMenusInAWindow, ThePrintPreviewsCanvasMenuSelectsAndUnselectsAllPages) {
+    auto settings = std::make_shared<TdevMode>();
+    settings->fields = TdevMode::dmPrintQuality;
+    settings->printQuality = 72;
+    const std::string pdf = (root / "preview.pdf").string();
+    printer().setPrinter(u"Trevix PDF", u"PDF", settings, std::u16string(pdf.begin(), pdf.end()));
+    vx->printDevice = std::make_unique<TqtPrintDevice>();
+    // Wider and taller than a page, clear of the point clicked: the preview lays out more than one page.
+    TgeRect* rect = newRect(*doc);
+    rect->setBox({10000, -10000, 50000, -60000, true});
+    window->menuCommand(windowCmd::printPreview);
+    ASSERT_TRUE(window->inPrintPreview());
+    TprintPreviewBar* bar = window->printPreviewBar();
+    const int32_t pages = int32_t(vx->pageCells.size());
+    ASSERT_GT(pages, 1);
+    const QString all = QString("Print %1 pages").arg(pages);
+    ASSERT_EQ(vx->selectedPageCount(), pages);
+
+    const QString select = "Print Preview: Select all pages", unselect = "Print Preview: Unselect all pages";
+    // The enabled state of both entries while the menu is up, then the entry chosen.
+    const auto choose = [&](const QString& caption) {
+        std::map<QString, bool> enabled;
+        rightClickAndChoose(pixelOf(2000, -2000), caption, [&] {
+            for (QAction* a : qobject_cast<QMenu*>(QApplication::activePopupWidget())->actions())
+                enabled[a->text().section(QLatin1Char('\t'), 0, 0)] = a->isEnabled();
+        });
+        return std::pair{enabled[select], enabled[unselect]};
+    };
+    EXPECT_EQ(choose(unselect), std::pair(false, true));
+    EXPECT_EQ(vx->selectedPageCount(), 0);
+    EXPECT_EQ(bar->printBtn->text(), "Print 0 pages");
+    EXPECT_FALSE(bar->pageCheck->isChecked());
+
+    // One page chosen by hand: both entries are offered.
+    QTest::mouseClick(bar->pageCheck, Qt::LeftButton);
+    ASSERT_EQ(vx->selectedPageCount(), 1);
+    EXPECT_EQ(choose(select), std::pair(true, true));
+    EXPECT_EQ(vx->selectedPageCount(), pages);
+    EXPECT_EQ(bar->printBtn->text(), all);
+    EXPECT_TRUE(bar->pageCheck->isChecked());
+    window->endPrintPreview();
+    vx->printDevice.reset();
+    freePrinter();
 }
 
 }  // namespace trevix::testing
