@@ -15,9 +15,9 @@ imageMenuY=165 propertiesY=11
 # The image dialog's client area: the "Scale" tab, the image-pen list and its help button,
 # "Close"; the list's box. The Content page's "Edit", and in the slide-doc editor its "Close this
 # Slide-Doc Editor".
-scaleTabX=122 scaleTabY=185 penX=140 penY=245 penHelpX=360 closeX=467 closeY=387
-editX=250 editY=277 closeEditorX=323 closeEditorY=39
-penBox="33 235 214 21"
+scaleTabX=122 scaleTabY=213 penX=100 penY=273 penHelpX=262 closeX=561 closeY=415
+editX=184 editY=305 closeEditorX=323 closeEditorY=39
+penBox="33 263 150 21"
 
 region() { local b=($1); echo $((DX + b[0])) $((DY + b[1])) "${b[2]}" "${b[3]}"; }
 same_in() { [ "$(changed_in "$1" "$2" $(region "$3") | cut -d' ' -f5)" = 0 ]; }
