@@ -260,11 +260,7 @@ TEST_F(TwrStream, ADocOfCurvesReadsBackAndTheEarlierCurveLayoutIsRecognised) {
     doc.addObject(step);
     step->setLineStyle(1, true);
     step->cornerRadius = 333.25;
-    auto written = [](Tfocus& d) {
-        auto f = TvxFile::createMemory();
-        d.writeTo(*f);
-        return bytesOf(static_cast<const TvxFile&>(*f));
-    };
+    auto written = [](Tfocus& d) { return bytesOf([&](TvxFile& f) { d.writeTo(f); }); };
     const std::string bytes = written(doc);
     auto read = [](const std::string& b, Tfocus& into) { into.readFrom(*fileOver(b, 0)); };
     auto stepOf = [](Tfocus& d) { return dynamic_cast<Twr*>(d.layers->obj(1)); };

@@ -644,10 +644,10 @@ TEST_F(TwrPropsDlgTest, EveryLineFormBetweenTwoKnotsIsKeptInTheSavedDoc) {
             if (c.taper) pickEntry(d.i2StyleGrpCBox, "Penwidth: taper");
             pickEntry(d.i2StyleCBox, c.form);
         });
-        auto f = TvxFile::createMemory();
-        doc->writeTo(*f);
+        // Saved as the program saves it, and read from the file.
+        ASSERT_TRUE(doc->save());
         Tfocus again;
-        again.readFrom(*fileOver(bytesOf(static_cast<const TvxFile&>(*f))));
+        again.readFrom(*fileOver(fileBytes(*doc)));
         ASSERT_EQ(again.objectCount(), 3);
         auto* r = dynamic_cast<Twr*>(again.lidTable->objAt(lid));
         ASSERT_NE(r, nullptr) << "the connector is in the doc read again";
@@ -658,12 +658,7 @@ TEST_F(TwrPropsDlgTest, EveryLineFormBetweenTwoKnotsIsKeptInTheSavedDoc) {
         EXPECT_NE(r->startObj(), nullptr);
         EXPECT_NE(r->endObj(), nullptr);
         EXPECT_EQ(r->points->lastPoint().x, 8000);
-        auto bytes = [](T2obj& o) {
-            auto g = TvxFile::createMemory();
-            o.u_write(*g);
-            return bytesOf(static_cast<const TvxFile&>(*g));
-        };
-        EXPECT_EQ(bytes(*r), bytes(*w)) << "the connector reads back whole";
+        EXPECT_EQ(streamOf(*r), streamOf(*w)) << "the connector reads back whole";
         EXPECT_EQ(again.title->plainText(), doc->title->plainText()) << "the doc's second part reads";
     }
 }
