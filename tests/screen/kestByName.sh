@@ -88,15 +88,6 @@ insert_kest second 500 100 || screen_end
 fill_kest second "c = a * zz"
 before="$(app_windows)"
 solver_run failing
-if line="$(new_window "$before")"; then
-    read -r id x y w h _ <<<"$line"
-    expect "the error shows in the run's message window ($(app_windows | grep "^$id " | cut -d' ' -f7-))" \
-        'app_windows | grep "^$id " | grep -q "Scriptlet message"'
-    check text "$(shot error)" $((x + 4)) $((y + 4)) $((w - 8)) 60
-    keys alt+F4
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$id "' || screen_fail "the message window did not close"
-else
-    screen_fail "the failing script showed no error"
-fi
+scriptlet_message error "$before" "the failing script"
 
 screen_end

@@ -53,6 +53,9 @@
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
+#   scriptlet_message NAME BEFORE WHAT  the window that opened since BEFORE (a list from
+#                                 app_windows) is the "Scriptlet message" window and shows text
+#                                 (pictured as NAME); closes it. WHAT names the run that failed.
 #   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
 #   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
 #   screen_end                    stops everything; fails when a check failed
@@ -539,6 +542,20 @@ settled_window() {
     app_idle
     line="$(app_windows | grep "^${1%% *} ")"
     [ -n "$line" ] || line=$1
+}
+
+scriptlet_message() {
+    local name=$1 before=$2 what=$3 line id x y w h
+    if line="$(new_window "$before")"; then
+        read -r id x y w h _ <<<"$line"
+        expect "$what: the error shows in the run's message window ($(app_windows | grep "^$id " | cut -d' ' -f7-))" \
+            'app_windows | grep "^$id " | grep -q "Scriptlet message"'
+        check text "$(shot "$name")" $((x + 4)) $((y + 4)) $((w - 8)) 60
+        keys alt+F4
+        wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$id "' || screen_fail "$what: the message window did not close"
+    else
+        screen_fail "$what showed no error"
+    fi
 }
 
 # Takes the picture NAME again until the shell CONDITION holds of it ($pic is its path), at most

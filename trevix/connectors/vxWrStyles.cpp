@@ -86,7 +86,7 @@ void Twr::flipCurveSide() {
 
 void Twr::readCurve(TvxFile& f) {
     f.readByte(curveSide);
-    if (f.version < curveRecordVersion) {
+    if (f.version < curveRecordVersion || f.curveSideOnly) {
         // Older docs stored only the side: the curve takes the plain defaults and decides its
         // side again the first time it is drawn.
         curveFlags = curveRedecide | 1;
@@ -97,9 +97,10 @@ void Twr::readCurve(TvxFile& f) {
                  curveShape.bulgeAngle, curveShape.asymmetric, curveShape.loopLength, curveShape.loopAngle);
 }
 
+// Always the whole record: a doc names the current format in its header whatever the file's
+// version field says while it is written, and its reader reads what that format holds.
 void Twr::writeCurve(TvxFile& f) const {
     f.writeByte(curveSide);
-    if (f.version < curveRecordVersion) return;
     f.writeFields(curveFlags, curveShape.swingLength, curveShape.swingAngle, curveShape.bulgeLength,
                   curveShape.bulgeAngle, curveShape.asymmetric, curveShape.loopLength, curveShape.loopAngle);
 }

@@ -43,6 +43,9 @@ class TvxFile : public TObject {
 public:
     // Format version of the data being read; readers compare it to read older layouts.
     int32_t version = 0;
+    // Set while a doc is read again in the layout of our earlier writer, which stored only the
+    // side byte of a connector's curve record whatever version the file names.
+    bool curveSideOnly = false;
     // Line end of writeLineEnd: 0 LF, 1 CR LF, anything else none.
     uint8_t lineEndMode = 0;
 

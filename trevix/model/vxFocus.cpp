@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <string_view>
 
 namespace trevix {
@@ -246,9 +247,39 @@ void Tfocus::readFrom(TvxFile& f) {
     readPageSetup(*this, f);
     readMarkerDefaults(*this, f);
     readFxLinks(*this, f);
-    readObjects(f);
+    readObjectsUpToSecondPart(f);
     readSecondPart(f);
     convertLegacy();
+}
+
+// A doc file names where its second part begins, so the objects must end there. Our earlier
+// writer stored only the side byte of a connector's curve record although the header names the
+// whole one; such a doc reads in that layout when it then ends at the second part. Any other
+// doc whose objects miss that place is damaged, and reading it raises rather than showing
+// objects made of the bytes of their neighbours.
+void Tfocus::readObjectsUpToSecondPart(TvxFile& f) {
+    const int64_t objectsAt = f.position();
+    const bool bounded = secondPartOffset >= objectsAt && secondPartOffset <= f.size();
+    // The refusal of the doc as stored; the earlier layout is tried before it is raised.
+    std::exception_ptr refusal;
+    try {
+        readObjects(f);
+        if (!bounded || f.position() == secondPartOffset) return;
+        refusal = std::make_exception_ptr(TvxException(objectsDamagedText));
+    } catch (const TvxException&) {
+        if (!bounded) throw;
+        refusal = std::current_exception();
+    }
+    f.seekTo(static_cast<int32_t>(objectsAt));
+    f.curveSideOnly = true;
+    bool read = false;
+    try {
+        readObjects(f);
+        read = f.position() == secondPartOffset;
+    } catch (const TvxException&) {
+    }
+    f.curveSideOnly = false;
+    if (!read) std::rethrow_exception(refusal);
 }
 
 void Tfocus::readFromStream(TMemoryStream& stream) {

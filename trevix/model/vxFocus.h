@@ -101,6 +101,7 @@ class TfocRowsFile;
 
 inline constexpr uint16_t docMagic = 2746;
 inline constexpr int32_t docFormatVersion = 84;
+inline constexpr const char* objectsDamagedText = "Damaged data: the doc's objects do not end where its second part begins";
 inline constexpr int32_t helpDomainId = 2000000001;
 inline constexpr int32_t replacedDomainId = 2000000002;
 
@@ -137,6 +138,7 @@ public:
     // Header and second part only; a file without a second part is read in full.
     bool loadPartial(const std::string& path);
     void readFrom(TvxFile& f);
+    void readObjectsUpToSecondPart(TvxFile& f);
     // Reads a whole doc from a memory stream (the stream is not freed).
     void readFromStream(TMemoryStream& stream);
     // Writes the doc where it belongs: a standalone or embedded doc into its file (which is

@@ -113,6 +113,8 @@ TimportReaders::TimportReaders()
     : plainText([](const std::u16string& text, const Tsink& sink) {
           if (!cdocConverters().readUnicodeText) return;
           TcDoc doc;
+          // Plain text has no font of its own: it comes in the system's default text font.
+          doc.setBaseFont(defaultTextFont());
           cdocConverters().readUnicodeText(text, doc);
           emitDocItems(doc, sink);
       }),

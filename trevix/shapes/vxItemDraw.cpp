@@ -355,6 +355,8 @@ bool Tbitem::hitParts(TSL& s, const TcoP& p) {
         }
         if (textShown() && partHit(quantity.get(), p)) {
             s.hitCode = hitText;
+            // The text marks a link run under the pointer, which the item then follows.
+            hitQ(s);
             return true;
         }
     }

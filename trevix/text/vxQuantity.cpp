@@ -586,9 +586,23 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
 }
 
 bool TvxQ::hitTest(TSL& signal) {
-    if (!editing || !shown || mode != 1 || !richText) return TtextPart::hitTest(signal);
+    if (!shown || mode != 1 || !richText) return TtextPart::hitTest(signal);
     richText->takeOwnerBox();
-    return richText->hitTest(signal);
+    if (editing) return richText->hitTest(signal);
+    // At rest the host tells a hit on the text's box itself; the text only marks the link run
+    // under the pointer, for the host to light and follow.
+    const uint8_t a = signal.pointerAction;
+    if (a == TSL::paLeftDown || a == TSL::paRightDown || a == TSL::paLeftUp || a == TSL::paMove) {
+        const TcoP p = signal.getLocalPoint();
+        int32_t line = -1;
+        int32_t run = -1;
+        if (containsPoint(p.x, p.y) && richText->hitRunAt(p.x, p.y, 1u << 1, true, line, run)) {
+            signal.hitCode2 = hitTextLink;
+            richText->hoverLine = line;
+            richText->hoverIndex = run;
+        }
+    }
+    return TtextPart::hitTest(signal);
 }
 
 void TvxQ::finishEditing(bool linkEdited) {

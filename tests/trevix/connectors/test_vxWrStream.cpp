@@ -10,9 +10,12 @@
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/text/vxQLabel.h"
 #include "trevix/text/vxQuantity.h"
 
+#include <cstring>
 #include <functional>
 
 namespace trevix::testing {
@@ -114,6 +117,15 @@ TEST_F(TwrStream, EveryOptionalItemReadsBackToTheSameBytes) {
              return w;
          },
          wrHdr::penEffects},
+        {"tapered curve",
+         [&] {
+             auto w = straight();
+             w->penEffects = std::make_unique<TpenEffects>();
+             w->penEffects->add(new TpenEffectTaper());
+             w->setCurveSide(1);
+             return w;
+         },
+         wrHdr::lineStyle | wrHdr::penEffects},
         {"leads",
          [&] {
              auto w = step();
@@ -202,16 +214,17 @@ TEST_F(TwrStream, TheMergeModeIsFollowedByThreeItems) {
     EXPECT_EQ(withMode.substr(withMode.size() - 6), std::string("\x01\x00\x00\x00\x80\xBF", 6));
 }
 
-// From version 39 the whole curve record is stored; an older doc holds only the side, and the curve
-// takes the plain defaults and decides its side again from its arrows.
+// The whole curve record is written whatever the file's version field holds; a record of a doc
+// older than version 39 holds only the side, and the curve takes the plain defaults and decides
+// its side again from its arrows.
 TEST_F(TwrStream, TheCurveRecordOfVersions38And39) {
     auto w = Twr::createStraight();
     w->setCurveSide(1);
     w->curveShape.swingLength = 0.5f;
     const std::string v39 = bytesOf([&](TvxFile& f) { w->writeCurve(f); }, 39);
-    const std::string v38 = bytesOf([&](TvxFile& f) { w->writeCurve(f); }, 38);
     EXPECT_EQ(v39.size(), 27u);
-    EXPECT_EQ(v38, std::string("\x01", 1));
+    for (const int32_t version : {0, 38})
+        EXPECT_EQ(bytesOf([&](TvxFile& f) { w->writeCurve(f); }, version), v39) << "written at version " << version;
     Twr r39;
     r39.readCurve(*fileOver(v39, 39));
     EXPECT_EQ(r39.curveShape.swingLength, 0.5f);
@@ -219,7 +232,7 @@ TEST_F(TwrStream, TheCurveRecordOfVersions38And39) {
     EXPECT_EQ(r39.curveShape.asymmetric, w->curveShape.asymmetric);
     EXPECT_EQ(r39.curveShape.loopAngle, w->curveShape.loopAngle);
     Twr r38;
-    r38.readCurve(*fileOver(v38, 38));
+    r38.readCurve(*fileOver(std::string("\x01", 1), 38));
     EXPECT_EQ(r38.curveSide, 1);
     EXPECT_EQ(r38.curveFlags, 0x81);
     EXPECT_FLOAT_EQ(r38.curveShape.swingLength, 0.25f);
@@ -230,6 +243,64 @@ TEST_F(TwrStream, TheCurveRecordOfVersions38And39) {
     // The connector's own record holds the curve record right after the line style byte.
     const std::string whole = streamOf(*w);
     EXPECT_NE(whole.find(std::string("\x02", 1) + v39), std::string::npos);
+}
+
+// A doc of a curved connector followed by a rounded step connector. Its file, written by the
+// doc as a save writes it, reads back whole. A file of our earlier writer, which kept only the
+// side byte of the curve record under the current version, reads with the curve's defaults and
+// the step connector intact; objects that end anywhere else than where the file's second part
+// begins are refused with the program's exception.
+TEST_F(TwrStream, ADocOfCurvesReadsBackAndTheEarlierCurveLayoutIsRecognised) {
+    Tfocus doc;
+    Twr* curve = Twr::createStraight().release();
+    doc.addObject(curve);
+    curve->setCurveSide(2);
+    curve->curveShape.swingLength = 0.5f;
+    Twr* step = Twr::createStep().release();
+    doc.addObject(step);
+    step->setLineStyle(1, true);
+    step->cornerRadius = 333.25;
+    auto written = [](Tfocus& d) { return bytesOf([&](TvxFile& f) { d.writeTo(f); }); };
+    const std::string bytes = written(doc);
+    auto read = [](const std::string& b, Tfocus& into) { into.readFrom(*fileOver(b, 0)); };
+    auto stepOf = [](Tfocus& d) { return dynamic_cast<Twr*>(d.layers->obj(1)); };
+    {
+        Tfocus again;
+        read(bytes, again);
+        EXPECT_EQ(written(again), bytes);
+    }
+    // The earlier layout: the curve record cut after its side byte, the second part's offset
+    // moved with it.
+    const std::string record = bytesOf([&](TvxFile& f) { curve->writeCurve(f); });
+    const size_t at = bytes.find(record);
+    ASSERT_NE(at, std::string::npos);
+    auto cut = [&](size_t n) {
+        std::string b = bytes;
+        b.erase(at + 1, n);
+        int32_t offset = 0;
+        std::memcpy(&offset, b.data() + 6, 4);
+        offset -= static_cast<int32_t>(n);
+        std::memcpy(b.data() + 6, &offset, 4);
+        return b;
+    };
+    {
+        Tfocus earlier;
+        read(cut(record.size() - 1), earlier);
+        ASSERT_EQ(earlier.layers->count(), 2);
+        auto* c = dynamic_cast<Twr*>(earlier.layers->obj(0));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->lineStyle, 2);
+        EXPECT_EQ(c->curveSide, 2);
+        EXPECT_EQ(c->curveFlags, 0x81);
+        EXPECT_FLOAT_EQ(c->curveShape.swingLength, 0.25f);
+        ASSERT_NE(stepOf(earlier), nullptr);
+        EXPECT_EQ(stepOf(earlier)->cornerRadius, 333.25);
+        EXPECT_EQ(pointsOf(*stepOf(earlier)), pointsOf(*step));
+    }
+    for (const size_t n : {size_t(5), size_t(12)}) {
+        Tfocus damaged;
+        EXPECT_THROW(read(cut(n), damaged), TvxException) << n << " bytes cut from the curve record";
+    }
 }
 
 // A stream cut anywhere reads (the stream gives zeros past its end) or is refused with the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/convert/converters.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
@@ -168,6 +169,46 @@ TEST_F(TforeignPaste, RichTextKeepsItsRunsStylesAndLinks) {
         if (const Tcatt* r = line->runCovering(i); r && r->kind() == 1) link = static_cast<const TLinkCatt*>(r);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(unicodeCharsToWide(link->link->outside()), u"http://example.org/");
+    // The pointer over the link, on the item at rest, finds the link run for the item to follow.
+    item->recalc();
+    int32_t linkIndex = -1;
+    for (int32_t i = 0; i < line->charCount() && linkIndex < 0; ++i)
+        if (line->runCovering(i) == link) linkIndex = i;
+    TcoRect box;
+    q->richDoc()->takeOwnerBox();
+    ASSERT_TRUE(q->linkRunRect(0, linkIndex, box));
+    for (const bool overLink : {true, false}) {
+        TSL at(nullptr);
+        at.world = at.local = overLink ? TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2}
+                                       : TcoP{q->left + 1, (box.top + box.bottom) / 2};
+        at.pointerAction = TSL::paLeftDown;
+        ASSERT_TRUE(item->hitTest(at)) << overLink;
+        EXPECT_EQ(at.hitObject, item);
+        EXPECT_EQ(at.hitCode2 == hitTextLink, overLink) << overLink;
+    }
+}
+
+// HTML is never read: offered with the plain text that comes with it, as a browser copies, the
+// plain text is pasted, in the default text font since plain text has none of its own; HTML
+// alone pastes nothing and Paste is not offered.
+TEST_F(TforeignPaste, HtmlPastesThePlainTextItComesWith) {
+    offer({{cb().cfHtml, "<p>from <b>the</b> page</p>"}, {cfUnicodeText, utf16z(u"from the page")}});
+    ASSERT_TRUE(doc->canPaste());
+    T2obj* item = doc->paste();
+    TvxQ* q = textOf(item);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->plainText(), u"from the page");
+    TQLine* line = q->richText->line(0);
+    ASSERT_NE(line, nullptr);
+    const Tcatt* run = line->runCovering(0);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->size, vx->defaultFont()->size) << "the text comes in the default text font";
+    EXPECT_GT(run->size, 0);
+    const int32_t before = doc->objectCount();
+    offer({{cb().cfHtml, "<p>only <b>markup</b></p>"}});
+    EXPECT_FALSE(doc->canPaste());
+    EXPECT_EQ(doc->paste(), nullptr);
+    EXPECT_EQ(doc->objectCount(), before);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/scripting/kest/vxKest.h"
 #include "trevix/scripting/types/vxPiQ.h"
@@ -94,6 +96,21 @@ TEST_F(KestLinkedCode, LinkedCodeComesFirstAndOnce) {
         lines.pop_back();
         EXPECT_EQ(lines, c.expected) << c.what;
     }
+}
+
+// The links of a script are kept with the doc: the Kest read back from the doc's file brings the
+// linked code in as before.
+TEST_F(KestLinkedCode, TheLinkedCodeComesInAfterTheDocIsReadAgain) {
+    Tfocus* twice = captioned(u"def twice(x): return x + x");
+    Tkest& k = kestLinking(u"c = twice(a)", {twice});
+    const std::vector<std::string> before = k.buildScript();
+    ASSERT_EQ(before.size(), 2u);
+    const int32_t lid = k.u_Lid();
+    Tfocus again;
+    again.readFrom(*fileOver(bytesOf([&](TvxFile& f) { doc->writeTo(f); })));
+    auto* back = dynamic_cast<Tkest*>(again.lidTable->objAt(lid));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->buildScript(), before);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/model/vxWConns.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -606,6 +608,59 @@ TEST_F(TwrPropsDlgTest, TheLineFormsOfAStraightConnector) {
         d.taperRevBtn->click();
         EXPECT_EQ(taper()->end(), end);
     });
+}
+
+// Every line form of the Form group, given to a connector between two knots, is in the doc read
+// again from its file, with both ends on their knots.
+TEST_F(TwrPropsDlgTest, EveryLineFormBetweenTwoKnotsIsKeptInTheSavedDoc) {
+    struct Case {
+        bool taper;
+        const char* form;
+        uint8_t lineStyle, curveSide;
+        bool callout;
+    };
+    for (const Case& c : {Case{false, "Straight", 0, 0, false}, Case{false, "Wavy 1", 2, 0, false},
+                          Case{false, "Wavy 2", 2, 1, false}, Case{false, "Wavy 3", 2, 2, false},
+                          Case{true, "Straight", 0, 0, false}, Case{true, "Organic 1", 2, 0, false},
+                          Case{true, "Organic 2", 2, 1, false}, Case{true, "Organic 3", 2, 2, false},
+                          Case{true, "Callout", 0, 0, true}}) {
+        SCOPED_TRACE(std::string(c.taper ? "taper, " : "") + c.form);
+        doc->clear();
+        Tknot* a = newKnot(*doc);
+        a->setCentre(2000, -2000);
+        a->recalc();
+        Tknot* b = newKnot(*doc);
+        b->setCentre(8000, -2300);
+        b->recalc();
+        Twr* w = connectorIn({{2000, -2000}, {8000, -2300}}, 0);
+        TwConnInfo atA, atB;
+        atA.setAt(a, {2000, -2000}, knotPointCode, 2);
+        atB.setAt(b, {8000, -2300}, knotPointCode, 1);
+        w->attachStart(a, atA);
+        w->attachEndTo(b, atB);
+        w->recalc();
+        const int32_t lid = w->u_Lid();
+        work(*w, [&](TwrPropsDlg& d) {
+            if (c.taper) pickEntry(d.i2StyleGrpCBox, "Penwidth: taper");
+            pickEntry(d.i2StyleCBox, c.form);
+        });
+        // Saved as the program saves it, and read from the file.
+        ASSERT_TRUE(doc->save());
+        Tfocus again;
+        again.readFrom(*fileOver(fileBytes(*doc)));
+        ASSERT_EQ(again.objectCount(), 3);
+        auto* r = dynamic_cast<Twr*>(again.lidTable->objAt(lid));
+        ASSERT_NE(r, nullptr) << "the connector is in the doc read again";
+        EXPECT_EQ(r->lineStyle, c.lineStyle);
+        if (c.lineStyle == 2) EXPECT_EQ(r->curveSide, c.curveSide);
+        EXPECT_EQ(r->hasTaper(), c.taper);
+        if (c.taper) EXPECT_EQ(dynamic_cast<TpenEffectTaper*>(r->penEffects->find(TpenEffectTaper::id))->isCallout(), c.callout);
+        EXPECT_NE(r->startObj(), nullptr);
+        EXPECT_NE(r->endObj(), nullptr);
+        EXPECT_EQ(r->points->lastPoint().x, 8000);
+        EXPECT_EQ(streamOf(*r), streamOf(*w)) << "the connector reads back whole";
+        EXPECT_EQ(again.title->plainText(), doc->title->plainText()) << "the doc's second part reads";
+    }
 }
 
 // "Alignment in text box" stands the label's lines left or centred; the label is laid out anew.
