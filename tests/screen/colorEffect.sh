@@ -7,8 +7,9 @@ source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
 barY=14
-# In the table dialog (DX DY): the "Effect" tab, its effect list and the fields below the list.
-effectTabX=314 tabY=25 effectX=147 effectY=76
+# In the table dialog (DX DY): the "Effect" tab, its effect list (clicked on its text, as a person
+# clicks it) and the fields below the list.
+effectTabX=314 tabY=25 effectX=91 effectY=76
 fieldsBox="20 92 300 60"
 # An empty spot of the doc, away from the table.
 emptyX=700 emptyY=120
@@ -40,7 +41,7 @@ window_of "the table dialog" menu_row 150 || screen_end
 DIALOG_ID=$WIN_ID DX=$WIN_X DY=$WIN_Y
 click $((DX + effectTabX)) $((DY + tabY))
 effectPage="$(shot effect-page)"
-check text "$effectPage" $((DX + effectX - 125)) $((DY + effectY - 12)) 120 24
+check text "$effectPage" $((DX + effectX - 70)) $((DY + effectY - 12)) 120 24
 pick $effectX $effectY Down Return
 shadowPage="$(shot shadow-page)"
 read -r fx fy fw fh <<<"$fieldsBox"
