@@ -134,8 +134,13 @@ void TarrowFrame::typeChosen(uint8_t kind, bool outlined) {
 }
 
 void TarrowFrame::addPenColors(const TpenStyle& pen) {
-    arrowFrameOffer(colorBtn, pen.color);
-    if (std::unique_ptr<TpenStyle> edge = pen.edgePen()) arrowFrameOffer(oColorBtn, edge->color);
+    // A pen painted with a gradient offers its first and its last colour, a plain pen its colour.
+    auto offer = [](TvxColorBtn* btn, const TpenStyle& p) {
+        arrowFrameOffer(btn, p.lastColor());
+        arrowFrameOffer(btn, p.firstColor());
+    };
+    offer(colorBtn, pen);
+    if (std::unique_ptr<TpenStyle> edge = pen.edgePen()) offer(oColorBtn, *edge);
 }
 
 void TarrowFrame::refreshFromPen(const TpenStyle& pen) {

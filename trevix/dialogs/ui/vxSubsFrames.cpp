@@ -210,7 +210,8 @@ void TsubSpaceDlg::apply() {
         o->changed();
         if (T2obj* parent = o->treeParent()) parent->changed();
     }
-    if (parentWidget()) parentWidget()->window()->update();
+    // The opening dialog is hidden behind this one: the doc shows the new spacings now.
+    repaintCurrentView();
 }
 
 // ---- a tree's sub-objects

@@ -594,6 +594,8 @@ void TplotSrcDlg::bindAxisTab(TaxisTab& t) {
         } else {
             m.visible = true;
             a->tickStyle = 0;
+            // Marks come back in the axis's own colour, also after "no colour" was chosen for them.
+            if (a->linePen) a->tickColor = a->linePen->color;
             a->setLabelsHidden(i == 1);
             if (i == 3)
                 a->gridPen->setColorWidth(0xFFC0C0C0, TvxSysBase::thinPenWidth);
@@ -658,7 +660,7 @@ void TplotSrcDlg::bindAxisTab(TaxisTab& t) {
             m->basicMarks().content = lblFormatDefault();
             if (i == 1) {
                 m->tickStyle = 0;
-                m->tickColor = a->tickColor;
+                m->tickColor = a->linePen ? a->linePen->color : a->tickColor;
                 m->gridPen->setNone();
             } else {
                 m->tickStyle = 1;

@@ -196,6 +196,9 @@ void TvxCheckBox::setHeightFromFont() { resize(width(), std::max(QFontMetrics(fo
 TvxEdit::TvxEdit(QWidget* parent) : QLineEdit(parent) {
     label_ = new QLabel(parent);
     label_->setBuddy(this);
+    // Without a caption the label stays hidden: an empty label would lie over what its parent
+    // shows at the top left and take the clicks meant for it.
+    updateLabel();
 }
 
 TvxEdit::~TvxEdit() { delete label_.data(); }

@@ -9,9 +9,12 @@
 #include "dialogsUiSupport.h"
 
 #include <QTest>
+#include <functional>
+#include <utility>
 #include <numbers>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
@@ -256,7 +259,12 @@ TEST_F(TframePagesTest, MultiChangeOfSpacings) {
             EXPECT_EQ(regions, QStringList({"All siblings (up/down)", "All objects in doc"}));
             EXPECT_EQ(m.fromCBox->currentText().toStdString(), "Any");
             pickEntry(m.regionCBox, "All objects in doc");
+            // The item dialog is hidden behind this one; "Apply" has the doc's view show the change.
+            int repaints = 0;
+            std::function<void()> kept = std::exchange(vx->repaintCurrentViewHook, [&] { ++repaints; });
             m.applyBtn->click();
+            vx->repaintCurrentViewHook = std::move(kept);
+            EXPECT_EQ(repaints, 1);
         });
     });
     for (Tbitem* s : {first, second, only}) {

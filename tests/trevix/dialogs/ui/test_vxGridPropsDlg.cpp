@@ -7,6 +7,7 @@
 #pragma pop_macro("slots")
 
 #include "dialogsUiSupport.h"
+#include "trevix/uikit/ui/vxPageControl.h"
 #include "tableDialogSupport.h"
 
 #include <QFocusEvent>
@@ -171,6 +172,17 @@ TEST_F(TgridPropsDlgTest, EffectEntryOfTheStoredShadow) {
 
 // Effect, spacing to the neighbours and the sub-objects' settings in one showing: the table takes
 // each at once, and one step back brings the doc's bytes back.
+// The effect list takes a click anywhere on it: the frame's number fields, made before they move
+// into their rows, leave nothing over it.
+TEST_F(TgridPropsDlgTest, TheEffectListIsTheWidgetUnderItsText) {
+    work([&](TgridPropsDlg& d) {
+        d.pages->setCurrentWidget(d.effTS);
+        TvxDropDown* list = d.bgzEffectFrame->CBox;
+        for (int x : {4, list->width() / 3, list->width() - 4})
+            EXPECT_EQ(d.childAt(list->mapTo(&d, QPoint(x, list->height() / 2))), list) << "at x " << x;
+    });
+}
+
 TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
     table->spaceBeforeSteps = 2;  // 0.6 mm shows as "1"
     table->setIndent(10 * TvxSysBase::unitsPerPt);

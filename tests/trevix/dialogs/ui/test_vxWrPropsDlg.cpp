@@ -2,6 +2,8 @@
 #include "dialogsUiSupport.h"
 
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/connectors/vxWrMerge.h"
@@ -33,6 +35,9 @@
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/vxColorBtns.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/canvas/vxGradient.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
@@ -533,6 +538,34 @@ TEST_F(TwrPropsDlgTest, ArrowChangesReachThePen) {
     });
     EXPECT_FALSE(w->pen->edgeFlagOf(0));
     expectOneStepBackRestores();
+}
+
+// The arrow frames' colour buttons offer the connector's pen colours among their recent colours:
+// a pen painted with a gradient its first and last colour, its edge pen that pen's colour.
+TEST_F(TwrPropsDlgTest, ArrowColourButtonsOfferThePensColours) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    w->pen->ensureFill();
+    w->pen->fill->setLinearStops(0, 2, true);
+    w->pen->fill->gradient->setStop(0, 0xFF112233, 0);
+    w->pen->fill->gradient->setStop(1, 0xFF445566, 1);
+    w->pen->syncPaintFromFill();
+    ASSERT_EQ(w->pen->paint, 1);
+    w->pen->setEdgePen(0xFF0000FF, 30);
+    work(*w, [&](TwrPropsDlg& d) {
+        auto recent = [](TvxColorBtn* btn) {
+            std::vector<Tcolor32> out;
+            TwinColorList& list = btn->user1()->recentColors();
+            for (int32_t i = 0; i < list.count(); ++i) out.push_back(colorToArgb(TColor(colorAt(list, i))));
+            return out;
+        };
+        auto holds = [](const std::vector<Tcolor32>& list, Tcolor32 c) {
+            return std::find(list.begin(), list.end(), c) != list.end();
+        };
+        const std::vector<Tcolor32> body = recent(d.LArrowFrame->colorBtn);
+        EXPECT_TRUE(holds(body, 0xFF112233)) << "the gradient's first colour";
+        EXPECT_TRUE(holds(body, 0xFF445566)) << "the gradient's last colour";
+        EXPECT_TRUE(holds(recent(d.LArrowFrame->oColorBtn), 0xFF0000FF)) << "the edge pen's colour";
+    });
 }
 
 // An end without a symbol that got no head in the dialog keeps none.

@@ -662,6 +662,34 @@ TEST(ChartTabs, LegendPlacesAndAxisChoices) {
     EXPECT_EQ(axisChoiceCaption(c.chart, 2, 2), "     Vertical axis: at zero");
 }
 
+// Marks switched on again show in the axis's colour, also when "no colour" had been chosen for
+// the axis; so do minor ticks.
+TEST(ChartTabs, MarksSwitchedOnTakeTheAxisColour) {
+    TlineChart c;
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    TchAxis* bottom = c.chart.bottomAxis();
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_EQ(dlg.axisOfTab(dlg.ha), bottom);
+    bottom->linePen->setColor(0xFF336699);
+    auto choose = [](TvxComboBox* box, int i) {
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    };
+    for (int item : {1, 2, 3}) {
+        bottom->tickColor = 0;  // what "no colour" on the axis's colour button leaves
+        choose(dlg.ha.MajorGridLenCBox, item);
+        EXPECT_EQ(bottom->tickColor, 0xFF336699u) << item;
+        EXPECT_TRUE(bottom->hasTicks()) << item;
+    }
+    bottom->tickColor = 0;
+    choose(dlg.ha.MinorGridLenCBox, 1);
+    TchMinorAxis* minor = bottom->firstMinorAxis();
+    ASSERT_NE(minor, nullptr);
+    EXPECT_EQ(minor->tickColor, 0xFF336699u);
+    EXPECT_TRUE(minor->hasTicks());
+}
+
 struct DataLists : ::testing::Test {
     DataLists() : dir("plotSrcCsv") {
         dlg.setChart(c.chart);
