@@ -377,9 +377,14 @@ public:
         }
         TroundCorner corners[4];
         roundCorners(canvas, rect, radii, corners);
+        // The corners are appended into room kept from the outline before: at a scale not shown
+        // before every outline is made anew, and growing a fresh list corner by corner would ask
+        // for memory several times each.
         TPs points;
+        points.assignArray(std::move(room_), 0);
         appendCorners(points, corners);
         out.assign(points.points.begin(), points.points.begin() + points.count());
+        if (points.points.capacity() <= roomKept) room_ = std::move(points.points);
         if (again && out.size() <= keptPointsLimit) {
             slot.points = out;
             slot.kept = true;
@@ -397,6 +402,9 @@ private:
     // Only outlines of a few corner pieces are kept, so the table stays within a few megabytes at
     // any zoom; a large outline costs little to make beside drawing it.
     static constexpr size_t keptPointsLimit = 256;
+    // The room an outline is made in, given back when it grows past this many points.
+    static constexpr size_t roomKept = 4096;
+    TcoPointArray room_;
     size_t next_ = 0;
     struct Tslot {
         Tkey key{};

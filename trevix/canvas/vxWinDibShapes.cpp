@@ -171,8 +171,12 @@ void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
 void TwinDib::refill(Tcolor32 color) {
     // The rows the last paint stamped are drawn on again soon: they are stored through the
     // caches. The others are streamed past them, and leave the cache to the drawn rows.
+    // The rows drawn under another mapping (the paint of a view zoomed since) tell nothing of
+    // where this one draws: the stamps take the mapping first, which forgets them, and every row
+    // is stored through the caches, as where none are known.
     thread_local std::vector<uint8_t> drawn;
     drawn.clear();
+    if (repaintStamps_) repaintStamps_->forMapping(scaleX, scaleY, width, height);
     if (repaintStamps_ && repaintStamps_->rowsDrawn().size() == size_t(height)) repaintStamps_->takeRowsDrawn(drawn);
     if (drawn.empty()) {
         fillPixels(pixels, size_t(pixelCount()), color);
