@@ -175,7 +175,6 @@ const Treasons readAndRight = {
 // over several lines and bodies moved into a source file.
 const Treasons notYetRead = {};
 const Treasons notYetReadWider = {
-    {"TtextPart::takeLinkOverText", "not yet read"},
     {"TtextPart::collectUsedFiles", "not yet read"},
     {"T2obj::needsStructureRelayout", "not yet read"},
     {"T2obj::relayoutStructure", "not yet read"},
