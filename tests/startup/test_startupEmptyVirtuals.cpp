@@ -168,6 +168,14 @@ const Treasons readAndRight = {
      "the drawing module's listeners for its users: the base does nothing when its container is resized, and no listener of the system sizes itself by it"},
     {"TndObjs::itemAdded",
      "no list of the program is a notifying list: the items that must learn their owner (a chart's axes and plots) are kept in lists of their own whose add sets it, so only the base's own insert and add reach the empty default"},
+    {"T2obj::needsStructureRelayout",
+     "no kind keeps a change of its structure for the layer to lay out later: a tree lays out its sub-items in its own layout and a panel its members when one of them changes"},
+    {"T2obj::relayoutStructure",
+     "no kind keeps a change of its structure for the layer to lay out later: a tree lays out its sub-items in its own layout and a panel its members when one of them changes"},
+    {"T2obj::linkMarkFill",
+     "the base's link-mark fill is the system's white, which never has the link-mark colour, so a selected text takes the system's selection colour, as the null answer gives; no kind has a fill of its own there"},
+    {"ThistoryHost::isSubKest",
+     "only the history's own steps for deleting and adding a Kest ask it, and no command of the program opens those steps"},
     {"TInputShortcut::changed",
      "the drawing module's shortcut announces a change to its users through an empty hook; the system keeps no shortcut that reacts to it"},
 };
@@ -178,18 +186,13 @@ const Treasons readAndRight = {
 const Treasons notYetRead = {};
 const Treasons notYetReadWider = {
     {"TtextPart::collectUsedFiles", "not yet read"},
-    {"T2obj::needsStructureRelayout", "not yet read"},
-    {"T2obj::relayoutStructure", "not yet read"},
     {"T2obj::zoomChanged", "not yet read"},
     {"T2obj::copyViewState", "not yet read"},
-    {"T2obj::linkMarkFill", "not yet read"},
     {"T2obj::toCDoc", "not yet read"},
     {"DeviceContext::flush", "not yet read"},
     {"TCSystemBase::localizeCS", "not yet read"},
-    {"TSL::retargetToHolder", "not yet read"},
     {"Taction::containsText", "not yet read"},
     {"TvxAppFrame::pickTexture", "not yet read"},
-    {"ThistoryHost::isSubKest", "not yet read"},
     {"ThistoryHost::viewOfSignal", "not yet read"},
     {"ThistoryHost::viewState", "not yet read"},
 };
