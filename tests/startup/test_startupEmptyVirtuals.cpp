@@ -176,6 +176,12 @@ const Treasons readAndRight = {
      "the base's link-mark fill is the system's white, which never has the link-mark colour, so a selected text takes the system's selection colour, as the null answer gives; no kind has a fill of its own there"},
     {"ThistoryHost::isSubKest",
      "only the history's own steps for deleting and adding a Kest ask it, and no command of the program opens those steps"},
+    {"T2obj::copyViewState",
+     "an object's copy starts with a view state of its own (no marks, ghosts, outline or handles); the base copies nothing and no kind copies more"},
+    {"T2obj::zoomChanged",
+     "a change of the screen's zoom measures every object's parts again right after it; no kind has a step of its own before that"},
+    {"Taction::containsText",
+     "no kind of action has a text of its own for the documents search: a slide show's next-slide step holds none, and a DKest action's script is kept in a doc of its own"},
     {"TInputShortcut::changed",
      "the drawing module's shortcut announces a change to its users through an empty hook; the system keeps no shortcut that reacts to it"},
 };
@@ -185,13 +191,9 @@ const Treasons readAndRight = {
 // over several lines and bodies moved into a source file.
 const Treasons notYetRead = {};
 const Treasons notYetReadWider = {
-    {"TtextPart::collectUsedFiles", "not yet read"},
-    {"T2obj::zoomChanged", "not yet read"},
-    {"T2obj::copyViewState", "not yet read"},
     {"T2obj::toCDoc", "not yet read"},
     {"DeviceContext::flush", "not yet read"},
     {"TCSystemBase::localizeCS", "not yet read"},
-    {"Taction::containsText", "not yet read"},
     {"TvxAppFrame::pickTexture", "not yet read"},
     {"ThistoryHost::viewOfSignal", "not yet read"},
     {"ThistoryHost::viewState", "not yet read"},

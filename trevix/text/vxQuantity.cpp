@@ -683,6 +683,12 @@ bool TvxQ::takeLinkOverText(const TlinkPart& link) {
     return true;
 }
 
+void TvxQ::collectUsedFiles(TusedFiles& set) const {
+    if (mode != 1 || !richText) return;
+    for (int32_t i = 0; i < richText->lineCount(); ++i)
+        if (const TQLine* line = richText->line(i)) line->collectUsedFiles(set);
+}
+
 std::u16string TvxQ::linkRunText(int32_t line, int32_t index) const {
     if (const TlinkPart* link = linkRunLink(line, index)) return link->linkText();
     return {};
