@@ -182,22 +182,27 @@ const Treasons readAndRight = {
      "a change of the screen's zoom measures every object's parts again right after it; no kind has a step of its own before that"},
     {"Taction::containsText",
      "no kind of action has a text of its own for the documents search: a slide show's next-slide step holds none, and a DKest action's script is kept in a doc of its own"},
+    {"DeviceContext::flush",
+     "no device context of the program keeps output back: the bitmap and toolkit painter contexts draw each call at once, and the metafile recorder writes each record as it comes"},
+    {"TCSystemBase::localizeCS",
+     "every container of the program (a doc, an object's canvas) has its origin at the world's: none has a placement of its own to add"},
     {"TInputShortcut::changed",
      "the drawing module's shortcut announces a change to its users through an empty hook; the system keeps no shortcut that reacts to it"},
 };
 
-// Found and not yet read: each is to be built in the class the program uses, or moved to a list
-// above with its reason. The first group are bodies on one line in a header; the second, bodies
-// over several lines and bodies moved into a source file.
-const Treasons notYetRead = {};
-const Treasons notYetReadWider = {
-    {"T2obj::toCDoc", "not yet read"},
-    {"DeviceContext::flush", "not yet read"},
-    {"TCSystemBase::localizeCS", "not yet read"},
-    {"TvxAppFrame::pickTexture", "not yet read"},
-    {"ThistoryHost::viewOfSignal", "not yet read"},
-    {"ThistoryHost::viewState", "not yet read"},
+// Read and still to be built: the call reaches an empty default where the class in use should
+// act.
+const Treasons gapsToBuild = {
+    {"T2obj::toCDoc",
+     "a table writes itself and then its notes into the intermediate doc; tables have neither this nor writeCDoc yet"},
+    {"TvxAppFrame::pickTexture",
+     "the system's texture choice shows the texture dialog and resets the texture cache; the tool bar's texture button opens the dialog itself, and the choice cannot yet tell Cancel from No texture"},
+    {"ThistoryHost::viewOfSignal",
+     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
+    {"ThistoryHost::viewState",
+     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
 };
+
 
 std::set<std::string> namesOf(const std::vector<TemptyVirtual>& found) {
     std::set<std::string> out;
@@ -294,7 +299,7 @@ void use(Tbase& b, Tbase::Tinner& inner) {
 TEST(EmptyVirtuals, EveryEmptyDefaultThatTheProgramCallsIsListed) {
     const std::vector<TemptyVirtual> found = emptyVirtuals(TREVIX_SOURCE_DIR);
     std::map<std::string, std::string> listed;
-    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &readAndRight, &notYetRead, &notYetReadWider})
+    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &readAndRight, &gapsToBuild})
         for (const auto& [name, reason] : *list) {
             EXPECT_FALSE(listed.count(name)) << name << " is listed twice";
             listed[name] = reason;
