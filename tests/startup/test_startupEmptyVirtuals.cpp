@@ -166,35 +166,41 @@ const Treasons readAndRight = {
      "no kind of data source has a step after the chart laid out its plot area; the data plot hands the call to its source"},
     {"TInputListener::ResizeTo",
      "the drawing module's listeners for its users: the base does nothing when its container is resized, and no listener of the system sizes itself by it"},
+    {"TndObjs::itemAdded",
+     "no list of the program is a notifying list: the items that must learn their owner (a chart's axes and plots) are kept in lists of their own whose add sets it, so only the base's own insert and add reach the empty default"},
+    {"T2obj::needsStructureRelayout",
+     "no kind keeps a change of its structure for the layer to lay out later: a tree lays out its sub-items in its own layout and a panel its members when one of them changes"},
+    {"T2obj::relayoutStructure",
+     "no kind keeps a change of its structure for the layer to lay out later: a tree lays out its sub-items in its own layout and a panel its members when one of them changes"},
+    {"T2obj::linkMarkFill",
+     "the base's link-mark fill is the system's white, which never has the link-mark colour, so a selected text takes the system's selection colour, as the null answer gives; no kind has a fill of its own there"},
+    {"ThistoryHost::isSubKest",
+     "only the history's own steps for deleting and adding a Kest ask it, and no command of the program opens those steps"},
+    {"T2obj::copyViewState",
+     "an object's copy starts with a view state of its own (no marks, ghosts, outline or handles); the base copies nothing and no kind copies more"},
+    {"T2obj::zoomChanged",
+     "a change of the screen's zoom measures every object's parts again right after it; no kind has a step of its own before that"},
+    {"Taction::containsText",
+     "no kind of action has a text of its own for the documents search: a slide show's next-slide step holds none, and a DKest action's script is kept in a doc of its own"},
+    {"DeviceContext::flush",
+     "no device context of the program keeps output back: the bitmap and toolkit painter contexts draw each call at once, and the metafile recorder writes each record as it comes"},
+    {"TCSystemBase::localizeCS",
+     "every container of the program (a doc, an object's canvas) has its origin at the world's: none has a placement of its own to add"},
     {"TInputShortcut::changed",
      "the drawing module's shortcut announces a change to its users through an empty hook; the system keeps no shortcut that reacts to it"},
 };
 
-// Found and not yet read: each is to be built in the class the program uses, or moved to a list
-// above with its reason. The first group are bodies on one line in a header; the second, bodies
-// over several lines and bodies moved into a source file.
-const Treasons notYetRead = {};
-const Treasons notYetReadWider = {
-    {"TtextPart::takeLinkOverText", "not yet read"},
-    {"TtextPart::collectUsedFiles", "not yet read"},
-    {"T2obj::needsStructureRelayout", "not yet read"},
-    {"T2obj::relayoutStructure", "not yet read"},
-    {"T2obj::zoomChanged", "not yet read"},
-    {"T2obj::copyViewState", "not yet read"},
-    {"T2obj::linkMarkFill", "not yet read"},
-    {"T2obj::toCDoc", "not yet read"},
-    {"DeviceContext::flush", "not yet read"},
-    {"TCSystemBase::localizeCS", "not yet read"},
-    {"TSL::retargetToHolder", "not yet read"},
-    {"TndObjs::itemAdded", "not yet read"},
-    {"Taction::containsText", "not yet read"},
-    {"TvxAppFrame::pickTexture", "not yet read"},
-    {"ThistoryHost::showsElsewhere", "not yet read"},
-    {"ThistoryHost::deleteDoc", "not yet read"},
-    {"ThistoryHost::isSubKest", "not yet read"},
-    {"ThistoryHost::viewOfSignal", "not yet read"},
-    {"ThistoryHost::viewState", "not yet read"},
+// Read and still to be built: the call reaches an empty default where the class in use should
+// act.
+const Treasons gapsToBuild = {
+    {"TvxAppFrame::pickTexture",
+     "the system's texture choice shows the texture dialog and resets the texture cache; the tool bar's texture button opens the dialog itself, and the choice cannot yet tell Cancel from No texture"},
+    {"ThistoryHost::viewOfSignal",
+     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
+    {"ThistoryHost::viewState",
+     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
 };
+
 
 std::set<std::string> namesOf(const std::vector<TemptyVirtual>& found) {
     std::set<std::string> out;
@@ -291,7 +297,7 @@ void use(Tbase& b, Tbase::Tinner& inner) {
 TEST(EmptyVirtuals, EveryEmptyDefaultThatTheProgramCallsIsListed) {
     const std::vector<TemptyVirtual> found = emptyVirtuals(TREVIX_SOURCE_DIR);
     std::map<std::string, std::string> listed;
-    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &readAndRight, &notYetRead, &notYetReadWider})
+    for (const Treasons* list : {&hooksForCallers, &nothingIsTheBehaviour, &readAndRight, &gapsToBuild})
         for (const auto& [name, reason] : *list) {
             EXPECT_FALSE(listed.count(name)) << name << " is listed twice";
             listed[name] = reason;

@@ -265,8 +265,10 @@ void T2obj::linkToText() {
     TlinkPart* l = linkOf(*this);
     if (!l || !quantity) return;
     if (!quantity->takeLinkOverText(*l)) return;
-    linkPart->endForDelete();
+    // The text's run holds the target now: the object's link goes without releasing it, as a
+    // released link would delete the doc it owns.
     linkPart.reset();
+    changed();
     quantity->updateSize();
 }
 

@@ -828,6 +828,11 @@ void TosGrid::svgTable(TvxFile& f) {
 
 void TosGrid::writeSelfCDoc(TcDoc& cdoc, int32_t level) { writeRichTable(cdoc, level); }
 
+void TosGrid::toCDoc(TcDoc& cdoc, int32_t level) {
+    writeCDoc(cdoc, level);
+    notesToCDoc(cdoc, level);
+}
+
 void TosGrid::writeRichTable(TcDoc& cdoc, int32_t level) {
     TcDocParaStyle style = TcDocParaStyle::create();
     style.color = 0xFFFFFF;

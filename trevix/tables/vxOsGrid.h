@@ -331,6 +331,8 @@ public:
     // The intermediate doc: the caption paragraph, then the table with its merges, cell sizes,
     // fills and alignments, each held object writing itself into its cell.
     void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
+    // The table as a whole: itself, then its notes.
+    void toCDoc(TcDoc& cdoc, int32_t level) override;
     void writeRichTable(TcDoc& cdoc, int32_t level);
 
     // ---- commands (vxGridCommands.cpp)

@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
@@ -1243,6 +1244,13 @@ TLinkCatt* TQLine::firstLinkRun() const {
     for (int32_t i = 0; i < runs.count(); ++i)
         if (Tcatt* r = runs.run(i); r && r->kind() == 1) return static_cast<TLinkCatt*>(r);
     return nullptr;
+}
+
+void TQLine::collectUsedFiles(TusedFiles& set) const {
+    if (!set.collectBitmaps) return;
+    for (int32_t i = 0; i < runs.count(); ++i)
+        if (auto* icon = dynamic_cast<const TiconCatt*>(runs.run(i)); icon && !icon->iconName.empty())
+            set.iconBitmaps.add(icon->iconName + ".bmp");
 }
 
 double TQLine::maxRunSize() const {

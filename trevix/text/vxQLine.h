@@ -23,6 +23,7 @@
 namespace trevix {
 
 class TrichDoc;
+class TusedFiles;
 class TvxCanvas;
 class TcDoc;
 class TsvgShapes;
@@ -172,6 +173,8 @@ public:
     bool isHostEditLine() const;
     Tcatt* lastRun() const;
     TLinkCatt* firstLinkRun() const;
+    // With bitmaps asked for: "<icon name>.bmp" of every icon run.
+    void collectUsedFiles(TusedFiles& set) const;
     // The largest run size (the empty-line style's for an empty line).
     double maxRunSize() const;
     // The first plain run in a proportional font from `from`, or the empty-line style.

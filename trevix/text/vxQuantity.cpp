@@ -17,6 +17,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
@@ -674,6 +675,32 @@ TlinkPart* TvxQ::firstLinkRun() const {
     for (int32_t i = 0; i < richText->lineCount(); ++i)
         if (TLinkCatt* run = richText->line(i)->firstLinkRun()) return dynamic_cast<TlinkPart*>(run->link.get());
     return nullptr;
+}
+
+bool TvxQ::takeLinkOverText(const TlinkPart& link) {
+    const auto* source = dynamic_cast<const TnFocLink*>(&link);
+    if (!source) return false;
+    toRichText();
+    if (!richText || textEmpty() || richText->lineCount() != 1 || linkRefusalCode() != 0) return false;
+    TQLine* line = richText->line(0);
+    const Tcatt* style = line ? line->runs.run(0) : nullptr;
+    if (!style) return false;
+    const std::u16string text = plainText();
+    std::unique_ptr<TLinkCatt> run = TLinkCatt::createWithCaption(nullptr, &text, *style);
+    auto* copy = dynamic_cast<TnFocLink*>(run->link.get());
+    if (!copy) return false;
+    source->assignTo(*copy);
+    TLinkCatt* placed = run.get();
+    line->appendRun(u' ', std::move(run));
+    placed->setDisplayMode(1);
+    invalidateText(false);
+    return true;
+}
+
+void TvxQ::collectUsedFiles(TusedFiles& set) const {
+    if (mode != 1 || !richText) return;
+    for (int32_t i = 0; i < richText->lineCount(); ++i)
+        if (const TQLine* line = richText->line(i)) line->collectUsedFiles(set);
 }
 
 std::u16string TvxQ::linkRunText(int32_t line, int32_t index) const {

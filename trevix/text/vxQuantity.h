@@ -103,6 +103,11 @@ public:
     TlinkPart* linkRunLink(int32_t line, int32_t index) const override;
     // The link of the first link run, line by line.
     TlinkPart* firstLinkRun() const override;
+    // A text of one line in one style gets a copy of the link as a run that links the whole
+    // text and hides its symbol.
+    bool takeLinkOverText(const TlinkPart& link) override;
+    // The icons of the rich text's icon runs.
+    void collectUsedFiles(TusedFiles& set) const override;
     std::u16string linkRunText(int32_t line, int32_t index) const override;
     bool linkRunRect(int32_t line, int32_t index, TcoRect& rect) override;
     bool applyLinkRunSignal(int32_t line, int32_t index, const TSL& signal) override;

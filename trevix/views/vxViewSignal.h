@@ -60,6 +60,8 @@ public:
     void dispatch();
     // The object in a panel becomes the panel; true when it did (hit code 98).
     bool retargetToPanel();
+    // A press or a drag over an object in a panel goes to the panel.
+    bool retargetToHolder() override { return retargetToPanel(); }
 
 private:
     // A step back (-1) or forward (1): within the text of a dimension that keeps its steps

@@ -155,6 +155,15 @@ TEST_F(TgridExport, TheIntermediateDocHoldsTheTableWithItsMergesAndCellTexts) {
     EXPECT_NE(rtf.find("\\cellx" + left, second), std::string::npos) << rtf;
     EXPECT_EQ(countOf(rtf, "\\row"), 2u) << rtf;
     EXPECT_EQ(cdocUnicodeText(cdoc), u"Prices\r\nboth\r\nleft\tright");
+
+    // Asked for as a whole (the exporter's third pass, with the marks of the pass before
+    // cleared), the table writes the same.
+    for (int32_t i = 0; i < doc.layers->count(); ++i) doc.layers->obj(i)->exported = 0;
+    TcDoc whole;
+    t->toCDoc(whole, 0);
+    EXPECT_EQ(whole.plainText(), cdoc.plainText());
+    ASSERT_EQ(whole.tables.size(), 1u);
+    EXPECT_EQ(whole.tables[0].cells.size(), 3u);
 }
 
 TEST_F(TgridExport, HtmlTopGapBecomesAMarginAboveOnePointSixMillimetres) {

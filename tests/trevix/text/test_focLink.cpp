@@ -330,6 +330,50 @@ TEST(TnFocLink, AGateLinkOfALinkRunNamesTheRunsCaption) {
     EXPECT_EQ(dynamic_cast<TnFocLink*>(static_cast<TLinkCatt*>(copy.get())->link.get())->owner(), copy.get());
 }
 
+// "Convert Link to TC Link" moves the item's link into its text as a run that links the whole
+// text; the embedded doc the link owns goes with it. A text that already holds a link run keeps
+// the item's link.
+TEST_F(TlinkDoc, ConvertingAnItemsLinkToATextLinkKeepsTheDocItOwns) {
+    startWithText();
+    Tfocus* doc = adoptNewDoc();
+    auto owned = Tbitem::createWithText("Notes");
+    Tbitem* item = owned.get();
+    doc->addObject(owned.release());
+    std::filesystem::create_directories(vx->embFocsDir());
+    std::ofstream(vx->embFocsDir() + docId + ".fc") << "";
+    auto giveLink = [&] {
+        auto link = std::make_unique<TnFocLink>(item);
+        link->setKind(3);
+        link->setTargetIdOnly(docId);
+        item->linkPart = std::move(link);
+    };
+    giveLink();
+    TSL sl{nullptr};
+    sl.subKind = 468;
+    item->signal = &sl;
+    item->doCommonCmd();
+
+    EXPECT_EQ(item->linkPart, nullptr);
+    auto* q = dynamic_cast<TvxQ*>(item->u_get_Q());
+    ASSERT_NE(q, nullptr);
+    auto* moved = dynamic_cast<TnFocLink*>(q->firstLinkRun());
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->kind(), 3);
+    EXPECT_EQ(moved->targetId(), docId);
+    EXPECT_TRUE(vx->docFileExists(docId));
+    TLinkCatt* run = q->richText->linkRunAt(0, 5);
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->linksText());
+    EXPECT_FALSE(run->showsSymbol());
+    EXPECT_EQ(q->linkRefusalCode(), 4);
+
+    giveLink();
+    item->doCommonCmd();
+    EXPECT_NE(item->linkPart, nullptr);
+    EXPECT_EQ(q->richText->line(0)->charCount(), 6);
+    EXPECT_TRUE(vx->docFileExists(docId));
+}
+
 TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     startWithText();
     Tfocus* doc = adoptNewDoc();

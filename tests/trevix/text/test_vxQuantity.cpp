@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/text/textTestSupport.h"
@@ -10,6 +14,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxWindowControls.h"
@@ -69,6 +74,29 @@ TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes)
     oldBytes.erase(32 + 1, 1);
     auto oldBack = readQ(oldBytes, 61);
     EXPECT_EQ(oldBack->plainText(), u"x");
+}
+
+// A text's icon runs are bitmaps it uses: a doc carried elsewhere takes their pictures along. A
+// list that asks only for files gets none of them.
+TEST_F(Tquantity, TheIconsOfItsIconRunsAreTheBitmapsItUses) {
+    TvxQ q(nullptr);
+    TrichDoc* rich = q.richDoc();
+    rich->appendLineChars(u"ab", pointFont(10).get());
+    rich->appendLineChars(u"cd", pointFont(10).get());
+    rich->line(0)->appendIcon("star", *pointFont(10));
+    rich->line(1)->appendIcon("moon", *pointFont(10));
+    rich->line(1)->appendIcon("star", *pointFont(10));
+    TusedFiles files;
+    files.collectFiles = true;
+    q.collectUsedFiles(files);
+    EXPECT_EQ(files.totalCount(), 0);
+    TusedFiles bitmaps;
+    bitmaps.collectBitmaps = true;
+    q.collectUsedFiles(bitmaps);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < bitmaps.iconBitmaps.count(); ++i) names.push_back(bitmaps.iconBitmaps.get(i));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"moon.bmp", "star.bmp"}));
 }
 
 // The label mode that the Identifiers dialog sets is the text's stored option byte: it is read back

@@ -16,6 +16,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUiColors.h"
@@ -227,6 +228,28 @@ public:
         if (auto* obj = dynamic_cast<T2obj*>(object))
             if (Tfocus* doc = obj->u_nextCFoc()) doc->markChanged();
     }
+    bool showsElsewhere(const TtimeJump& step, TObject* view) override {
+        TfocWindows* windows = focWindows();
+        if (!windows || step.shownDocId.empty()) return false;
+        for (int32_t i = 0; i < windows->windowCount(); ++i) {
+            TfocWindow* other = windows->windowAt(i);
+            if (!other || other == &window_) continue;
+            const Tfocus* doc = other->masterDoc();
+            if (!doc || doc->id != step.shownDocId) continue;
+            if (view) other->bringToFront();
+            return true;
+        }
+        return false;
+    }
+    void deleteDoc(const std::string& id) override {
+        TdocLibrary* library = TdocLibrary::current();
+        const std::string path = vx && !id.empty() ? vx->findDocFile(id) : std::string();
+        if (!library || path.empty()) return;
+        // The window lets go of the doc first: the step's doc is shown again when the files are
+        // back.
+        if (Tfocus* shown = window_.masterDoc_; shown && shown->id == id) shown->leaveView();
+        library->deleteDoc(path, false);
+    }
     void releaseDocs(const TtimeJump& step) override {
         Tfocus* doc = window_.masterDoc_;
         if (!doc || step.shownDocId != doc->id) return;
@@ -245,9 +268,11 @@ public:
         if (TdocLibrary* library = TdocLibrary::current()) library->releaseDoc(doc, false);
     }
     void showRestored(const TtimeJump& step, TObject* view) override {
-        (void)step;
         (void)view;
-        if (restorePath_.empty() || window_.masterDoc_) return;
+        if (window_.masterDoc_) return;
+        // A window left empty by the step (the doc it created was deleted) shows the step's doc.
+        if (restorePath_.empty() && vx && !step.shownDocId.empty()) restorePath_ = vx->findDocFile(step.shownDocId);
+        if (restorePath_.empty()) return;
         const std::string path = std::exchange(restorePath_, {});
         TdocLibrary* library = TdocLibrary::current();
         Tfocus* doc = nullptr;

@@ -18,6 +18,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/cabinet/cabinetFixtures.h"
@@ -103,6 +104,36 @@ TEST_F(PreDoc, TheDocLeftLastComesBackAndLeavesTheHistory) {
     EXPECT_EQ(shownId(), a);
     EXPECT_EQ(window->historyTop(), b);  // b was left; a is no longer in the history
     ASSERT_EQ(window->history().size(), 1u);
+}
+
+// Going back over "Create new doc" deletes the doc the step made and shows the doc the step was
+// opened on; a step whose doc another window shows brings that window forward and stays.
+TEST_F(PreDoc, GoingBackOverANewDocDeletesItAndAStepShownElsewhereStays) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(a);
+    ASSERT_NE(vx->history->newTimeJump("Create new doc"), nullptr);
+    const std::string made = newDoc(a);
+    vx->history->currentStep()->createdDocId = made;
+    show(made);
+    ASSERT_TRUE(vx->history->goBack(window->historyObject()));
+    EXPECT_FALSE(vx->docFileExists(made));
+    EXPECT_TRUE(vx->docFileExists(a));
+    EXPECT_EQ(shownId(), a);
+
+    show(b);
+    show(a);
+    ASSERT_NE(vx->history->newTimeJump("Delete Object"), nullptr);
+    const int32_t at = vx->history->stepIndex;
+    window->menuCommand(windowCmd::window1 + 1);  // a moves to the second window
+    TfocWindow* second = windows->slotWindow(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->masterDoc(), nullptr);
+    ASSERT_EQ(second->masterDoc()->id, a);
+    EXPECT_FALSE(vx->history->goBack(window->historyObject()));
+    EXPECT_EQ(vx->history->stepIndex, at);
+    EXPECT_EQ(second->masterDoc()->id, a);
+    EXPECT_EQ(shownId(), b);
+    second->setMasterDoc(nullptr);
 }
 
 TEST_F(PreDoc, MovingADocToAnotherSlotShowsItThereAndGoesBackHere) {
