@@ -41,6 +41,8 @@
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
 #                                 elements"; sets DX DY DW DH ELEMENTS_ID
+#   go_to_linked_doc NAME X Y     "Go to Linked Doc" from the menu of the item at X Y (client
+#                                 coordinates); sets PIC, the window's picture afterwards
 #   window_of NAME ACTION...      runs ACTION and waits for the new window; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
@@ -482,6 +484,26 @@ open_menu() {
     settled_window "$line"
     read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
     shot "$name" >/dev/null
+}
+
+# "Go to Linked Doc" from the menu of the item whose text stands at X Y (client coordinates),
+# the pictures named after NAME: the menu opens, the entry is clicked, the menu goes and the
+# program answers. Sets PIC, the picture of the window afterwards.
+go_to_linked_doc() {
+    local name=$1 x=$((APP_X + $2)) y=$((APP_Y + $3)) before line mx my mw
+    before="$(app_windows)"
+    click "$x" "$y" 3
+    line="$(new_window "$before")" || { screen_fail "no menu on the item ($name)"; return 1; }
+    settled_window "$line"
+    read -r _ mx my mw _ <<<"$line"
+    check text "$(shot "$name-menu")" "$mx" "$my" "$mw" 64
+    # The entry stands two rows above "Other Properties", under the new-item entries.
+    click $((mx + 30)) $((my + 275))
+    wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -le 1 ] || ! kill -0 "$APP_PID"'
+    away
+    app_idle
+    expect "the program lives on after \"Go to Linked Doc\" ($name)" 'kill -0 "$APP_PID"'
+    PIC="$(shot "$name-shown")"
 }
 
 # Runs the action and waits for a new window of the program; once it has settled sets WIN_ID WIN_X
