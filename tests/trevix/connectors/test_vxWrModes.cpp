@@ -314,6 +314,20 @@ TEST_F(TwrModes, DrawingFromAPort) {
                  EXPECT_FALSE(seg.isOblique()) << "segment " << i;
              }
          }},
+        {"an oblique last segment ends straight on B's body where it is clicked",
+         [](TwrModes& t, Twr*) {
+             t.send(TSL::paLeftUp, {1000, 700});
+             t.move({2500, 1800});
+             t.key(16, 2);
+             EXPECT_EQ(t.wire()->mode, Twr::modeDrawOblique);
+             t.move({2500, 1800});
+             t.send(TSL::paLeftDown, {4500, 2200}, t.b);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeStepSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w).back(), (Tpt{4000, 2012.5}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
