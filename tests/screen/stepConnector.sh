@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A step connector drawn click by click as a person draws one: a press and release on a knot's
-# port starts it, each click adds a corner, and the line follows the pointer after each click;
+# port starts it, each click adds a corner, and the line follows the pointer after each click and
+# onto the item;
 # a right click, also at once after a click, opens the drawing menu; a click on the item it goes to ends it there, and the
 # connector is in the doc after a restart.
 source "$(dirname "$0")/screenSession.sh"
@@ -73,16 +74,19 @@ read -r _ y _ h n <<<"$(ink_in "$objects" "$pic" 394 $((knotCY + 8)) 12 $((goalY
 expect "after the click the second leg follows the pointer down (ink ${h:-0}px high)" '[ "${h:-0}" -ge 180 ]'
 click_here
 step_to 500 $goalY
-pic="$(shot leg3)"
-read -r x _ w _ n <<<"$(ink_in "$objects" "$pic" 406 $((goalY - 6)) 90 12)"
+leg3="$(shot leg3)"
+read -r x _ w _ n <<<"$(ink_in "$objects" "$leg3" 406 $((goalY - 6)) 90 12)"
 expect "after the second click the third leg follows the pointer right (ink ${w:-0}px wide)" '[ "${w:-0}" -ge 70 ]'
 # A right click away from the corner opens the menu too; Escape closes it.
 if open_draw_menu leg; then
     keys Escape
     gone "$MENU_ID" "the drawing menu (Escape)"
 fi
-# A click on the item ends the connector there.
+# The line follows the pointer onto the item, and a click there ends the connector on it.
 step_to $((goalX + 10)) $goalY
+pic="$(shot on-item)"
+read -r x _ w _ n <<<"$(ink_in "$leg3" "$pic" 504 $((goalY - 6)) $((goalX - 504 - 4)) 12)"
+expect "the line follows the pointer onto the item (ink ${w:-0}px wide)" '[ "${w:-0}" -ge 70 ]'
 click_here
 away
 pic="$(shot ended)"

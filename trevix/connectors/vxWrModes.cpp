@@ -502,10 +502,11 @@ void Twr::actOnModeSignal(TSL& s) {
     const bool leftUp = pa == TSL::paLeftUp;
     const bool rightDown = pa == TSL::paRightDown;
     const bool shiftUp = s.isKeyUp() && s.keyCode == wrKeyShift;
-    // While connecting, the moving end looks for a new target first. A press that lands on an
-    // object no move reached goes on, so that it ends a step connector there.
+    // While connecting, the moving end looks for a new target first. While the moving end is free
+    // the signal then goes on, so that the line follows the pointer onto the object and a press
+    // there ends a step connector on it; an end attached to a port first lets go of it.
     if (isConnecting() && wrTakeNewTarget(*this, s) &&
-        !(leftDown && (mode == modeDrawPerpendicular || mode == modeDrawOblique)))
+        !(mode == modeStraightFree || mode == modeDrawPerpendicular || mode == modeDrawOblique))
         return;
     switch (mode) {
     case modeIdle: return onIdleSignal();

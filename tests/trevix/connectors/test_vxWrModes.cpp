@@ -185,8 +185,9 @@ TEST_F(TwrModes, DrawingFromAPort) {
              t.send(TSL::paLeftDown, {2500, 700});
              t.move({2500, 1500});
              t.move({2500, 1500});
-             t.move({3000, 2000}, t.b);  // B becomes the target
+             t.move({3000, 2000}, t.b);  // B becomes the target, and the line follows
              EXPECT_EQ(t.wire()->target, t.b);
+             EXPECT_EQ(pointsOf(*t.wire()).back(), (Tpt{2500, 2000}));
              // B offers the point of its outline that faces A's centre (500, 700).
              ASSERT_NE(t.b->connTarget, nullptr);
              EXPECT_EQ((Tpt{t.b->connTarget->docPt.x, t.b->connTarget->docPt.y}), (Tpt{4000, 2012.5}));
@@ -233,6 +234,16 @@ TEST_F(TwrModes, DrawingFromAPort) {
              // The one move over B makes it the target and shows its ports; the release is on one.
              t.move(t.port(t.b, 1), t.b);
              EXPECT_EQ(t.wire()->target, t.b);
+             t.send(TSL::paLeftUp, t.port(t.b, 1), t.b, hitPort);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {4000, 2200}}));
+         }},
+        {"a release on B's port that no move over B reached",
+         [](TwrModes& t, Twr*) {
+             for (double x : {1100.0, 1200.0, 1300.0, 1400.0, 1500.0, 1600.0}) t.move({x, 900});
              t.send(TSL::paLeftUp, t.port(t.b, 1), t.b, hitPort);
          },
          [](TwrModes& t, Twr* w) {
