@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A step connector drawn click by click as a person draws one: a press and release on a knot's
 # port starts it, each click adds a corner, and the line follows the pointer after each click and
-# onto the item;
-# a right click, also at once after a click, opens the drawing menu; a click on the item it goes to ends it there, and the
-# connector is in the doc after a restart.
+# onto the item; a right click, also at once after a click, opens the drawing menu; a click on
+# the item it goes to ends it there, and the connector is in the doc after a restart.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
