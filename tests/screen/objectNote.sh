@@ -17,12 +17,12 @@ boxY=$((bar + 40))
 region() { echo $((APP_X + 320)) $((bar + 8)) $((APP_W - 360)) 90; }
 itemX=$((APP_X + 160)) itemY=$((APP_Y + 127))
 
-# The ink that the Main Alpha Box WIN_ID shows in its text area, against its empty picture
-# $mainEmpty (the window opens where it stood before), pictured as NAME.
+# The dark pixels of text that the Main Alpha Box WIN_ID shows in its text area (below its tool
+# bar), pictured as NAME; the caret alone gives a few.
 main_text_ink() {
     local pic
     pic="$(shot "$1")"
-    read -r _ _ _ _ n <<<"$(changed_in "$mainEmpty" "$pic" $((WIN_X + 8)) $((WIN_Y + 50)) $((WIN_W - 16)) $((WIN_H - 60)))"
+    read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" count "$pic" $((WIN_X + 8)) $((WIN_Y + 50)) $((WIN_W - 16)) $((WIN_H - 60)) 000000 100)"
     echo "${n:-0}"
 }
 open_main_text() {
@@ -34,11 +34,12 @@ open_main_text() {
 put $((APP_X + 150)) $((APP_Y + 120)) "Milk"
 # ---- the doc's own text
 open_main_text "first" || screen_end
-mainEmpty="$(shot main-empty)"
+ink="$(main_text_ink main-empty)"
+expect "the Main Alpha Box of a new doc is empty ($ink dark pixels)" '[ "$ink" -lt 10 ]'
 click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 2))
 typed "Plan the week"
 ink="$(main_text_ink main-typed)"
-expect "the Main Alpha Box shows what was typed ($ink pixels of ink)" '[ "$ink" -gt 60 ]'
+expect "the Main Alpha Box shows what was typed ($ink dark pixels)" '[ "$ink" -gt 30 ]'
 keys F4
 gone "$WIN_ID" "the Main Alpha Box (F4)"
 
@@ -70,7 +71,7 @@ expect "the item's \"Go to Linked Doc\" shows its new linked doc (changed ink ${
 # The text belongs to its doc: the linked doc's own is empty.
 open_main_text "in the linked doc" || screen_end
 ink="$(main_text_ink main-linked)"
-expect "the linked doc's Main Alpha Box is empty ($ink pixels of ink)" '[ "$ink" -lt 10 ]'
+expect "the linked doc's Main Alpha Box is empty ($ink dark pixels)" '[ "$ink" -lt 10 ]'
 keys F4
 gone "$WIN_ID" "the linked doc's Main Alpha Box (F4)"
 wait_active "$APP_WIN" "the main window after the linked doc's Main Alpha Box"
@@ -91,13 +92,13 @@ expect "after the doc came back the item shows its note with what was typed last
 noteInk=${m:-0}
 open_main_text "after the doc came back" || screen_end
 ink="$(main_text_ink main-back)"
-expect "after the doc came back the Main Alpha Box shows its text ($ink pixels of ink)" '[ "$ink" -gt 60 ]'
+expect "after the doc came back the Main Alpha Box shows its text ($ink dark pixels)" '[ "$ink" -gt 30 ]'
 # More text, and the box left open while the program ends.
 click $((WIN_X + WIN_W - 20)) $((WIN_Y + WIN_H - 20))
 keys ctrl+End
 typed " and Sunday"
 longer="$(main_text_ink main-longer)"
-expect "the Main Alpha Box shows the longer text ($longer pixels of ink, $ink before)" '[ "$longer" -gt $((ink + 30)) ]'
+expect "the Main Alpha Box shows the longer text ($longer dark pixels, $ink before)" '[ "$longer" -gt $((ink + 30)) ]'
 app_end first
 
 app_start || screen_end
@@ -107,6 +108,6 @@ read -r _ _ _ _ m <<<"$(changed_in "$selected" "$restarted" $(region))"
 expect "after a restart the item's note shows again ($m pixels of ink, $noteInk before)" '[ "${m:-0}" -gt $((noteInk - 20)) ]'
 open_main_text "after a restart" || screen_end
 ink="$(main_text_ink main-restarted)"
-expect "after a restart the Main Alpha Box shows the doc's text as it was left open ($ink pixels of ink, $longer before)" \
+expect "after a restart the Main Alpha Box shows the doc's text as it was left open ($ink dark pixels, $longer before)" \
     '[ "$ink" -gt $((longer - 20)) ]'
 screen_end
