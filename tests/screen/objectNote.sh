@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The notes as a person keeps them: an item's note typed into the note text box of the lower pane
-# and the doc's own text typed into the "Main Alpha Box" (F4). Each shows again when the item is
-# selected again, after the window went to another doc and came back (the item's "Go to Linked
-# Doc" and back through "Pre-Docs"), and after the end and a restart; the Main Alpha Box is left open at the end.
+# The notes as a person keeps them: an item's note typed into the note text box of the lower pane,
+# an item put into the note's canvas beside it, and the doc's own text typed into the "Main Alpha
+# Box" (F4). Each shows again when the item is selected again, after the window went to another
+# doc and came back (the item's "Go to Linked Doc" and back through "Pre-Docs"), and after the end
+# and a restart; the Main Alpha Box is left open at the end.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -57,6 +58,17 @@ again="$(shot again)"
 read -r _ _ _ _ noteInk <<<"$(changed_in "$selected" "$again" $(region))"
 noteInk=${noteInk:-0}
 expect "the item selected again shows its note ($noteInk pixels of ink in the note box)" '[ "$noteInk" -gt 60 ]'
+# An item in the note's own canvas (the note view, left in the note panel).
+noteViewX=$((APP_X + 120)) noteViewY=$((bar + 40))
+click $noteViewX $noteViewY
+keys Insert
+typed "Eggs"
+click $((APP_X + 280)) $((bar + 80))
+noteCanvas="$(shot note-canvas)"
+canvas_region() { echo $((APP_X + 4)) $((bar + 8)) 300 90; }
+read -r _ _ _ _ canvasInk <<<"$(changed_in "$selected" "$noteCanvas" $(canvas_region))"
+canvasInk=${canvasInk:-0}
+expect "the note's canvas shows the item typed there ($canvasInk pixels)" '[ "$canvasInk" -gt 40 ]'
 # More of the note, and straight on to another doc from the item's menu.
 click $boxX $boxY
 keys ctrl+End
@@ -90,6 +102,8 @@ read -r _ _ _ _ m <<<"$(changed_in "$selected" "$backSelected" $(region))"
 expect "after the doc came back the item shows its note with what was typed last ($m pixels of ink in the note box, $noteInk before)" \
     '[ "${m:-0}" -gt $((noteInk + 30)) ]'
 noteInk=${m:-0}
+read -r _ _ _ _ m <<<"$(changed_in "$selected" "$backSelected" $(canvas_region))"
+expect "after the doc came back the note's canvas shows its item (${m:-0} pixels, $canvasInk before)" '[ "${m:-0}" -gt $((canvasInk / 2)) ]'
 open_main_text "after the doc came back" || screen_end
 ink="$(main_text_ink main-back)"
 expect "after the doc came back the Main Alpha Box shows its text ($ink dark pixels)" '[ "$ink" -gt 30 ]'
@@ -106,6 +120,8 @@ click $itemX $itemY
 restarted="$(shot restarted)"
 read -r _ _ _ _ m <<<"$(changed_in "$selected" "$restarted" $(region))"
 expect "after a restart the item's note shows again ($m pixels of ink, $noteInk before)" '[ "${m:-0}" -gt $((noteInk - 20)) ]'
+read -r _ _ _ _ m <<<"$(changed_in "$selected" "$restarted" $(canvas_region))"
+expect "after a restart the note's canvas shows its item (${m:-0} pixels, $canvasInk before)" '[ "${m:-0}" -gt $((canvasInk / 2)) ]'
 open_main_text "after a restart" || screen_end
 ink="$(main_text_ink main-restarted)"
 expect "after a restart the Main Alpha Box shows the doc's text as it was left open ($ink dark pixels, $longer before)" \
