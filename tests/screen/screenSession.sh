@@ -200,11 +200,20 @@ app_wait_end() {
 # Ends the program through the window manager and its "End?" prompt, answered with Return (the
 # doc is saved on the way); the label names the moment in the failure texts.
 app_end() {
-    local before line
-    xdotool windowactivate --sync "$APP_WIN"
+    local before line="" try
     before="$(app_windows)"
-    keys alt+F4
-    if line="$(new_window "$before")"; then
+    for try in 1 2 3; do
+        xdotool windowactivate --sync "$APP_WIN"
+        wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((APP_WIN))" ]'
+        app_idle
+        keys alt+F4
+        # A loaded server can lose the key between the window manager and the window (above all
+        # just after the window came back from an icon): while no prompt has come and the window
+        # is still the active one, the key goes again.
+        line="$(SCREEN_PATIENCE=10 new_window "$before")" && break
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$((APP_WIN))" ] || break
+    done
+    if [ -n "$line" ] || line="$(new_window "$before")"; then
         wait_active "${line%% *}" "the \"End?\" prompt ($1)"
     else
         screen_fail "no \"End?\" prompt ($1)"
