@@ -8,26 +8,6 @@ screen_begin "$@"
 
 canvas_changed() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 470; }
 
-# "Go to Linked Doc" from the menu of the item whose text stands at X Y (client coordinates),
-# the pictures named after NAME: the menu opens, the entry is clicked, the menu goes and the
-# program answers. Sets PIC, the picture of the window afterwards.
-go_to_linked_doc() {
-    local name=$1 x=$((APP_X + $2)) y=$((APP_Y + $3)) before line mx my mw
-    before="$(app_windows)"
-    click "$x" "$y" 3
-    line="$(new_window "$before")" || { screen_fail "no menu on the item ($name)"; return 1; }
-    settled_window "$line"
-    read -r _ mx my mw _ <<<"$line"
-    check text "$(shot "$name-menu")" "$mx" "$my" "$mw" 64
-    # The entry stands two rows above "Other Properties", under the new-item entries.
-    click $((mx + 30)) $((my + 275))
-    wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -le 1 ] || ! kill -0 "$APP_PID"'
-    away
-    app_idle
-    expect "the program lives on after \"Go to Linked Doc\" ($name)" 'kill -0 "$APP_PID"'
-    PIC="$(shot "$name-shown")"
-}
-
 app_start || screen_end
 empty="$(shot empty)"
 type_item 300 200 "Start"

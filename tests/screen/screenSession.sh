@@ -43,6 +43,8 @@
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
 #                                 elements"; sets DX DY DW DH ELEMENTS_ID
+#   go_to_linked_doc NAME X Y     "Go to Linked Doc" from the menu of the item at X Y (client
+#                                 coordinates); sets PIC, the window's picture afterwards
 #   window_of NAME ACTION...      runs ACTION and waits for the new window; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
@@ -203,11 +205,20 @@ app_wait_end() {
 # Ends the program through the window manager and its "End?" prompt, answered with Return (the
 # doc is saved on the way); the label names the moment in the failure texts.
 app_end() {
-    local before line
-    xdotool windowactivate --sync "$APP_WIN"
+    local before line="" try
     before="$(app_windows)"
-    keys alt+F4
-    if line="$(new_window "$before")"; then
+    for try in 1 2 3; do
+        xdotool windowactivate --sync "$APP_WIN"
+        wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((APP_WIN))" ]'
+        app_idle
+        keys alt+F4
+        # A loaded server can lose the key between the window manager and the window (above all
+        # just after the window came back from an icon): while no prompt has come and the window
+        # is still the active one, the key goes again.
+        line="$(SCREEN_PATIENCE=10 new_window "$before")" && break
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$((APP_WIN))" ] || break
+    done
+    if [ -n "$line" ] || line="$(new_window "$before")"; then
         wait_active "${line%% *}" "the \"End?\" prompt ($1)"
     else
         screen_fail "no \"End?\" prompt ($1)"
@@ -495,6 +506,26 @@ open_menu() {
     settled_window "$line"
     read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
     shot "$name" >/dev/null
+}
+
+# "Go to Linked Doc" from the menu of the item whose text stands at X Y (client coordinates),
+# the pictures named after NAME: the menu opens, the entry is clicked, the menu goes and the
+# program answers. Sets PIC, the picture of the window afterwards.
+go_to_linked_doc() {
+    local name=$1 x=$((APP_X + $2)) y=$((APP_Y + $3)) before line mx my mw
+    before="$(app_windows)"
+    click "$x" "$y" 3
+    line="$(new_window "$before")" || { screen_fail "no menu on the item ($name)"; return 1; }
+    settled_window "$line"
+    read -r _ mx my mw _ <<<"$line"
+    check text "$(shot "$name-menu")" "$mx" "$my" "$mw" 64
+    # The entry stands two rows above "Other Properties", under the new-item entries.
+    click $((mx + 30)) $((my + 275))
+    wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -le 1 ] || ! kill -0 "$APP_PID"'
+    away
+    app_idle
+    expect "the program lives on after \"Go to Linked Doc\" ($name)" 'kill -0 "$APP_PID"'
+    PIC="$(shot "$name-shown")"
 }
 
 # Runs the action and waits for a new window of the program; once it has settled sets WIN_ID WIN_X

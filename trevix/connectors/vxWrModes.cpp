@@ -194,18 +194,44 @@ void wrLeaveTarget(Twr& w, const TSL& s) {
     if (w.target && (s.hitObject != w.target || wrInsidePanel(s))) wrResetTarget(w);
 }
 
-// An object that takes connections under the pointer becomes the target and shows its ports;
-// true when it did, and the signal is spent.
+// Where a step connector comes from: the centre of the fixed object's box when the fixed end is
+// attached, else the fixed end's point.
+TcoP wrApproachPoint(const Twr& w) {
+    if (T2obj* fixed = w.fixedObj()) {
+        const TcoRect box = fixed->boundsRect();
+        return fixed->mapPoint(TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    }
+    return w.pointAt(0);
+}
+
+// An object that takes connections under the pointer becomes the target and shows its ports; a
+// step connector lets it prepare the connection point facing the way the connector comes from.
+// True when it did, and the signal is spent.
 bool wrTakeNewTarget(Twr& w, TSL& s) {
     auto* o = dynamic_cast<T2obj*>(s.hitObject);
     if (!o || o == &w || o == w.target || o->isConnector() || !o->canBeConnected() || wrInsidePanel(s)) return false;
     if (w.target) w.target->resetMarks();
     w.target = o;
     o->setMark(wrMark::target, true);
+    if (w.routing == 1) o->prepareConnectionToward(wrApproachPoint(w));
     return true;
 }
 
 bool wrFixedIsTarget(const Twr& w) { return w.target && w.fixedObj() == w.target; }
+
+// The press lies on the target, and the connector may end there.
+bool wrPressOnTarget(const Twr& w, const TSL& s) {
+    return w.target && s.hitObject == w.target && !wrInsidePanel(s) && !wrFixedIsTarget(w);
+}
+
+// A click after a corner was added leaves the spot once the pointer is more than a few pixels
+// away from it: a second click there finishes the connector, anywhere else it goes on drawing.
+bool wrLeftTheClickSpot(const Twr& w, const TSL& s) {
+    constexpr double spotPixels = 3;
+    const double pixel = s.worldPixel.x;
+    if (pixel <= 0) return false;
+    return std::hypot(s.local.x - w.pressPoint.x, s.local.y - w.pressPoint.y) > spotPixels * pixel;
+}
 
 }  // namespace
 
@@ -311,6 +337,20 @@ void wrFinishOnPort(Twr& w) {
     w.restack();
     w.changed();
     w.toSelected(true);
+}
+
+// A click on the target ends the connector there: on the port under the pointer, else on the
+// connection point the target offers toward the connector's origin. Perpendicular segments are
+// routed to it; an oblique last segment runs straight to it.
+void wrFinishOnTarget(Twr& w, const TSL& s) {
+    if (!wrIsPortHit(s) || !w.target->connTarget) w.target->prepareConnectionToward(wrApproachPoint(w));
+    if (w.mode == Twr::modeDrawPerpendicular) {
+        wrRouteToPort(w);
+        if (w.mode == Twr::modeStepOnPort) wrFinishOnPort(w);
+        return;
+    }
+    wrAttachToPort(w);
+    if (w.movingObj()) wrFinishOnPort(w);
 }
 
 }  // namespace
@@ -462,8 +502,12 @@ void Twr::actOnModeSignal(TSL& s) {
     const bool leftUp = pa == TSL::paLeftUp;
     const bool rightDown = pa == TSL::paRightDown;
     const bool shiftUp = s.isKeyUp() && s.keyCode == wrKeyShift;
-    // While connecting, the moving end looks for a new target first.
-    if (isConnecting() && wrTakeNewTarget(*this, s)) return;
+    // While connecting, the moving end looks for a new target first. While the moving end is free
+    // the signal then goes on, so that the line follows the pointer onto the object and a press
+    // there ends a step connector on it; an end attached to a port first lets go of it.
+    if (isConnecting() && wrTakeNewTarget(*this, s) &&
+        !(mode == modeStraightFree || mode == modeDrawPerpendicular || mode == modeDrawOblique))
+        return;
     switch (mode) {
     case modeIdle: return onIdleSignal();
     case modeMoving: return onMoveSignal();
@@ -576,8 +620,10 @@ void Twr::actOnModeSignal(TSL& s) {
             return;
         }
         if (leftDown) {
+            if (wrPressOnTarget(*this, s)) return wrFinishOnTarget(*this, s);
             addCorner();
             pressCount = 0;
+            pressPoint = s.local;
             freeHandles();
             clearStatus();
             setMode(modeCornerAdded);
@@ -609,11 +655,14 @@ void Twr::actOnModeSignal(TSL& s) {
         return;
 
     case modeCornerAdded:
-        if (move) {
-            if (++pressCount > 1) {
+        // The next segment starts at the corner once the pointer leaves the click, and so it does
+        // for a right press there, before the drawing menu opens.
+        if (move || rightDown) {
+            if (++pressCount > 1 || wrLeftTheClickSpot(*this, s) || rightDown) {
                 addPoint(s.local.x, s.local.y);
                 moveLastPoint(s.local.x, s.local.y);
                 wrEnterPerpendicular(*this, true);
+                if (rightDown) showDrawMenu();
             }
             return;
         }
@@ -634,6 +683,7 @@ void Twr::actOnModeSignal(TSL& s) {
             return;
         }
         if (leftDown) {
+            if (wrPressOnTarget(*this, s)) return wrFinishOnTarget(*this, s);
             if (points->count() == 2) {
                 addPoint(pointAt(1).x, pointAt(1).y);
                 return;

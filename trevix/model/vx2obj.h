@@ -891,6 +891,10 @@ public:
     virtual void clearPortHover();
     // The point where the box outline meets the ray from the centre through the point.
     virtual std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point);
+    // A step connector being drawn from the point has made this object its target: the object
+    // offers it the connection point facing that point (connTarget), where a click on the object
+    // ends the connector.
+    virtual void prepareConnectionToward(const TcoP& point);
     // The frame that attachment points are measured in: kind 1 with the quantity shown is the
     // quantity's box, anything else the object's box.
     virtual TcoRect attachBounds(uint8_t kind);

@@ -680,6 +680,8 @@ std::unique_ptr<TwConnInfo> T2obj::connectionPointToward(const TcoP& point) {
     return info;
 }
 
+void T2obj::prepareConnectionToward(const TcoP& point) { connTarget = connectionPointToward(point); }
+
 TcoRect T2obj::attachBounds(uint8_t kind) {
     if (kind == 1 && qVisible()) return quantity->boundsRect();
     return boundsRect();

@@ -162,7 +162,9 @@ public:
 }  // namespace
 
 // Drawing: up to five moves before the release give a step connector clicked point by point, a
-// sixth a straight one dragged to its port; a double click ends a step connector at the pointer.
+// sixth a straight one dragged to its port; a double click ends a step connector at the pointer,
+// a click on the target ends it there; after a corner click the pointer leaving the spot and a
+// right press start the next segment at once.
 TEST_F(TwrModes, DrawingFromAPort) {
     struct Case {
         const char* what;
@@ -183,8 +185,12 @@ TEST_F(TwrModes, DrawingFromAPort) {
              t.send(TSL::paLeftDown, {2500, 700});
              t.move({2500, 1500});
              t.move({2500, 1500});
-             t.move({3000, 2000}, t.b);  // B becomes the target
+             t.move({3000, 2000}, t.b);  // B becomes the target, and the line follows
              EXPECT_EQ(t.wire()->target, t.b);
+             EXPECT_EQ(pointsOf(*t.wire()).back(), (Tpt{2500, 2000}));
+             // B offers the point of its outline that faces A's centre (500, 700).
+             ASSERT_NE(t.b->connTarget, nullptr);
+             EXPECT_EQ((Tpt{t.b->connTarget->docPt.x, t.b->connTarget->docPt.y}), (Tpt{4000, 2012.5}));
              t.move(t.port(t.b, 1), t.b, hitPort);
              EXPECT_EQ(t.wire()->mode, Twr::modeStepOnPort);
              t.send(TSL::paLeftDown, t.port(t.b, 1), t.b, hitPort);
@@ -235,6 +241,16 @@ TEST_F(TwrModes, DrawingFromAPort) {
              EXPECT_EQ(w->endObj(), t.b);
              EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {4000, 2200}}));
          }},
+        {"a release on B's port that no move over B reached",
+         [](TwrModes& t, Twr*) {
+             for (double x : {1100.0, 1200.0, 1300.0, 1400.0, 1500.0, 1600.0}) t.move({x, 900});
+             t.send(TSL::paLeftUp, t.port(t.b, 1), t.b, hitPort);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {4000, 2200}}));
+         }},
         {"a quick click, then a double click ends it free",
          [](TwrModes& t, Twr*) {
              t.send(TSL::paLeftUp, {1000, 700});
@@ -249,6 +265,79 @@ TEST_F(TwrModes, DrawingFromAPort) {
              EXPECT_EQ(w->endObj(), nullptr);
              // The first leg runs right from A's side; two points get a corner.
              EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {2500, 700}, {2500, 700}}));
+         }},
+        {"after a corner the first move off the click starts the next segment, a jitter does not",
+         [](TwrModes& t, Twr*) {
+             t.s.worldPixel = {10, 10};
+             t.send(TSL::paLeftUp, {1000, 700});
+             t.move({2500, 700});
+             t.send(TSL::paLeftDown, {2500, 700});
+             t.send(TSL::paLeftUp, {2500, 700});
+             t.move({2500, 1800});
+             EXPECT_EQ(t.wire()->mode, Twr::modeDrawPerpendicular);
+             EXPECT_EQ(pointsOf(*t.wire()).back(), (Tpt{2500, 1800}));
+             t.send(TSL::paLeftDown, {2500, 1800});
+             t.send(TSL::paLeftUp, {2500, 1800});
+             t.move({2510, 1810});  // less than 3 pixels off: still the spot of the click
+             EXPECT_EQ(t.wire()->mode, Twr::modeCornerAdded);
+             t.send(TSL::paLeftDown, {2510, 1810});
+             t.s.worldPixel = {};
+         },
+         [](TwrModes&, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeStepSelected);
+             EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {2500, 700}, {2500, 1800}}));
+         }},
+        {"a right press at once after a corner click opens the drawing menu and keeps the corner",
+         [](TwrModes& t, Twr* w) {
+             t.send(TSL::paLeftUp, {1000, 700});
+             t.move({2500, 700});
+             t.send(TSL::paLeftDown, {2500, 700});
+             t.send(TSL::paLeftUp, {2500, 700});
+             t.send(TSL::paRightDown, {2500, 700});
+             EXPECT_EQ(w->points->count(), 3) << "the next segment starts at the corner";
+             if (w->mode == Twr::modeDrawMenu) w->doDrawMenuCmd(Twr::cmdContinue);
+             EXPECT_EQ(w->mode, Twr::modeDrawPerpendicular);
+             t.move({2500, 1800});
+             t.send(TSL::paLeftDown, {2500, 1800});
+             t.send(TSL::paLeftUp, {2500, 1800});
+             t.send(TSL::paLeftDown, {2500, 1800});
+         },
+         [](TwrModes&, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeStepSelected);
+             EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {2500, 700}, {2500, 1800}}));
+         }},
+        {"a click on B's body that no move reached ends it on B, facing A",
+         [](TwrModes& t, Twr*) {
+             t.send(TSL::paLeftUp, {1000, 700});
+             t.move({2500, 700});
+             t.send(TSL::paLeftDown, {2500, 700});
+             t.move({2500, 1500});
+             t.move({2500, 1500});
+             t.send(TSL::paLeftDown, {4500, 2200}, t.b);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeStepSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w).back(), (Tpt{4000, 2012.5}));
+             for (int32_t i = 0; i < w->points->count() - 1; ++i) {
+                 TwrSeg seg(w);
+                 seg.index = i;
+                 EXPECT_FALSE(seg.isOblique()) << "segment " << i;
+             }
+         }},
+        {"an oblique last segment ends straight on B's body where it is clicked",
+         [](TwrModes& t, Twr*) {
+             t.send(TSL::paLeftUp, {1000, 700});
+             t.move({2500, 1800});
+             t.key(16, 2);
+             EXPECT_EQ(t.wire()->mode, Twr::modeDrawOblique);
+             t.move({2500, 1800});
+             t.send(TSL::paLeftDown, {4500, 2200}, t.b);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeStepSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w).back(), (Tpt{4000, 2012.5}));
          }},
     };
     for (const Case& c : cases) {
