@@ -9,7 +9,8 @@
 # the finish time into the status bar, with no message; "Solver / Plain Script" of the second
 # shows as many lines as that of the first (the code comes in once); the third fails with the
 # program's message in the "Scriptlet message" window. After the doc was saved on the way out and
-# the program started again, c's value shows as it was written.
+# the program started again, c's value shows as it was written, and the first Kest runs again as
+# it did, though the third's run failed before the save.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 : "${KEST_CODE_FIXTURE:?}"
@@ -135,5 +136,12 @@ away
 again="$(shot restarted)"
 read -r _ _ _ _ n <<<"$(changed_in "$firstRan" "$again" $firstBox)"
 expect "after the restart the first Kest shows c's value as written ($n pixels differ)" '[ "${n:-1}" -eq 0 ]'
+
+# ---- the first Kest runs again after the restart, the failing run before the save
+# notwithstanding: the linked code comes in afresh, and c is written as before
+where_first first-again "$again"
+run_without_message first-again
+read -r _ _ _ _ n <<<"$(changed_in "$firstRan" "$ran" $firstBox)"
+expect "after the restart the first Kest's run writes c's value as before ($n pixels differ)" '[ "${n:-1}" -eq 0 ]'
 
 screen_end

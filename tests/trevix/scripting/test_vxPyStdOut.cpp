@@ -82,6 +82,29 @@ TEST_F(OutputLog, AFinalisingStopStartsTheOtherFileForTheInterpretersLastWords) 
     EXPECT_EQ(fileBytes(log(0)), bom + utf16le("new\r\n"));
 }
 
+// What a run printed is shown once: the next run, in the same session or after a new start,
+// begins with an empty log and a run that prints nothing has nothing to show.
+TEST_F(OutputLog, AShownLogIsNotShownAgainByTheNextRun) {
+    TpiEngine& e = startEngine();
+    for (const bool newStart : {false, true}) {
+        e.resetLog();
+        run("print('failed before')");
+        ASSERT_FALSE(e.takeLogFile().empty()) << newStart;
+        if (newStart) {
+            pyStop(e, 0);
+            ASSERT_EQ(pyEngineInit(e), 0);
+        }
+        e.resetLog();
+        run("x = 1");
+        EXPECT_EQ(e.takeLogFile(), "") << newStart;
+        e.resetLog();
+        run("print('own')");
+        const std::string path = e.takeLogFile();
+        ASSERT_FALSE(path.empty()) << newStart;
+        EXPECT_EQ(fileBytes(path), bom + utf16le("own\r\n")) << newStart;
+    }
+}
+
 TEST_F(OutputLog, WatermarksNeedAText) {
     TpiEngine& e = startEngine();
     e.trevixModule()->findOrAddType(hostClassOf<TpiWm>());

@@ -153,11 +153,16 @@ int32_t TpiStdOut::write(const std::u16string& text) {
 
 void TpiStdOut::reset() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (auto& file : files_)
-        if (file) {
+    for (int32_t i = 0; i < 2; ++i) {
+        if (auto& file = files_[i]) {
             file->setSize(0);
             file->seek(0, TSeekOrigin::soBeginning);
+        } else if (!outputFolder.empty()) {
+            // A log left closed on the disk, by an earlier run or an earlier session, would be
+            // shown again with this run's output.
+            deleteFileIfExists(filePath(i));
         }
+    }
     writeCount = 0;
 }
 

@@ -37,7 +37,7 @@ public:
     // Anything written next starts the other file (the interpreter's last words when it
     // finalises).
     void startOtherFileNext() { writeCount = switchLimit; }
-    // Both files cut to size 0, the write count cleared.
+    // The log emptied: open files cut to size 0, closed ones removed; the write count cleared.
     void reset();
     // Appends the current file to the other one when that holds older output, and makes it the
     // current one; false while neither file exists.
