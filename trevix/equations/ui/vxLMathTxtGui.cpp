@@ -208,14 +208,20 @@ void TrvePop::rebuildAll() {
     }
     const bool writable = !control.isReadOnly();
     const std::u16string selection = control.textCursor().selectedText().toStdU16String();
+    // Whether some character of the selection takes the style.
+    auto takes = [&](uint8_t kind) {
+        std::u16string converted;
+        mathStyleText(selection, converted, kind, false);
+        return converted != selection;
+    };
+    // The style is offered when any character can take it, the opposite only when none can.
     auto choose = [&](TvxMenuItem* item, uint8_t on, int32_t onCmd, const char* onText, int32_t offCmd,
-                      const char* offText) {
-        uint8_t kind = on;
-        const bool some = detectMathStyle(selection, kind);
-        const bool opposite = some && kind != on;
+                      const char* offText, uint8_t off) {
+        const bool forward = takes(on);
+        const bool opposite = !forward && takes(off);
         item->tag = opposite ? offCmd : onCmd;
         item->caption = opposite ? offText : onText;
-        item->enabled = some && writable && !selection.empty();
+        item->enabled = (forward || opposite) && writable && !selection.empty();
     };
     for (int32_t i = 0; i < top->count(); ++i) {
         TvxMenuItem* group = top->item(i);
@@ -227,9 +233,11 @@ void TrvePop::rebuildAll() {
                 case cmdShortPlain:
                 case cmdShortItalics: item->enabled = writable; break;
                 case cmdItalic:
-                case cmdUpright: choose(item, msItalicOn, cmdItalic, "Become Italic", cmdUpright, "Become Upright"); break;
+                case cmdUpright: choose(item, msItalicOn, cmdItalic, "Become Italic", cmdUpright, "Become Upright", msItalicOff);
+                    break;
                 case cmdBold:
-                case cmdLight: choose(item, msBoldOn, cmdBold, "Become BoldFace", cmdLight, "Become LightFace"); break;
+                case cmdLight: choose(item, msBoldOn, cmdBold, "Become BoldFace", cmdLight, "Become LightFace", msBoldOff);
+                    break;
                 default: break;
             }
         }

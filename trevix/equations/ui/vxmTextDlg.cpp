@@ -101,8 +101,10 @@ TmMLPop::TmMLPop(TucPlainEdit& edit) : TucPlainEdPop(edit, 1) { copyAll = 1; }
 
 void TmMLPop::doCommand(TvxMenuItem* item) {
     if (item->tag == cmdCopy || item->tag == cmdCopyAll) {
-        const std::u16string text = item->tag == cmdCopy ? control.textCursor().selectedText().toStdU16String()
-                                                         : control.toPlainText().toStdU16String();
+        // A selection gives its line ends as paragraph separators; the equation keeps line ends.
+        QString chosen = item->tag == cmdCopy ? control.textCursor().selectedText() : control.toPlainText();
+        chosen.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const std::u16string text = chosen.toStdU16String();
         const std::u16string head = u"<math ", tail = u"</math>";
         if (text.size() >= 10 && text.compare(0, head.size(), head) == 0 &&
             text.compare(text.size() - tail.size(), tail.size(), tail) == 0 && putMathMLOnClipboard(text))

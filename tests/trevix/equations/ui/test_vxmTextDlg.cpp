@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -258,4 +260,82 @@ TEST_F(EquationDialog, StandInImportPreviewAndOkChecks) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_TRUE(dlg->pairIsSet());
+}
+
+// The style entries offer a style while any character of the selection can take it, and its
+// opposite only when none can.
+TEST_F(EquationDialog, FontStyleEntriesLookAtTheWholeSelection) {
+    open({});
+    struct Case {
+        const char* text;
+        int32_t slant;
+        int32_t weight;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"\U0001D465+y", TrvePop::cmdItalic, TrvePop::cmdBold, true},     // italic x, plain y
+        {"\U0001D465\U0001D466", TrvePop::cmdUpright, TrvePop::cmdBold, true},
+        {"\U0001D431y", TrvePop::cmdItalic, TrvePop::cmdBold, true},      // bold x, plain y
+        {"\U0001D431\U0001D432", TrvePop::cmdItalic, TrvePop::cmdLight, true},
+        {"+=", TrvePop::cmdItalic, TrvePop::cmdBold, false},
+    };
+    TrvePop pop(*dlg->textEd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dlg->textEd->setPlainText(QString::fromUtf8(c.text));
+        dlg->textEd->selectAll();
+        pop.rebuildAll();
+        TvxMenuItem* group = nullptr;
+        for (int32_t i = 0; i < pop.menu()->count(); ++i)
+            if (pop.menu()->item(i)->tag == TrvePop::cmdFontStyle) group = pop.menu()->item(i);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->count(), 2);
+        EXPECT_EQ(group->item(0)->tag, c.slant);
+        EXPECT_EQ(group->item(1)->tag, c.weight);
+        EXPECT_EQ(group->item(0)->enabled, c.enabled);
+        EXPECT_EQ(group->item(1)->enabled, c.enabled);
+    }
+    // The offered entry converts the whole selection: the plain y of a mixed one turns italic.
+    dlg->textEd->setPlainText(QString::fromUtf8("\U0001D465+y"));
+    dlg->textEd->selectAll();
+    pop.rebuildAll();
+    pop.runCommand(TrvePop::cmdItalic);
+    EXPECT_EQ(dlg->textEd->toPlainText().toStdString(), "\U0001D465+\U0001D466");
+}
+
+// "Copy" and "Copy All" of a whole math element put an equation on the clipboard with its line
+// ends as typed; anything else is copied as plain text.
+TEST_F(EquationDialog, MathMLMenuCopiesAMathElementAsAnEquation) {
+    const QString math = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\">\n<mi>x</mi>\n</math>";
+    struct Case {
+        int32_t command;
+        QString text;
+        bool equation;
+    };
+    const Case cases[] = {
+        {TucPlainEdPop::cmdCopy, math, true},
+        {TucPlainEdPop::cmdCopyAll, math, true},
+        {TucPlainEdPop::cmdCopy, "<mi>x</mi>", false},
+    };
+    open({});
+    TmMLPop pop(*dlg->mMLEd);
+    pop.rebuild();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        QApplication::clipboard()->clear();
+        dlg->mMLEd->setPlainText(c.text);
+        dlg->mMLEd->selectAll();
+        TvxMenuItem* entry = nullptr;
+        for (int32_t i = 0; i < pop.menu()->count(); ++i)
+            if (pop.menu()->item(i)->tag == c.command) entry = pop.menu()->item(i);
+        ASSERT_TRUE(entry);
+        pop.clickItem(entry);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->hasFormat("application/mathml-presentation+xml"), c.equation);
+        const QString copied = c.equation ? QString::fromUtf8(data->data("application/mathml-presentation+xml"))
+                                          : data->text();
+        EXPECT_FALSE(copied.contains(QChar::ParagraphSeparator));
+        EXPECT_TRUE(copied.contains("<mi>x</mi>"));
+    }
 }
