@@ -127,7 +127,7 @@ expect "the window shows the pre-doc again (ink changed against it $n, against t
 # Opens "All Docs" from the docs menu; sets ROW2_Y, the middle of the second row (the rows are
 # found by the top row's navy band at the list's right end, where no label reaches).
 open_library() {
-    local before y top=0 bottom=0 colour
+    local before
     before="$(app_windows)"
     click $((APP_X + docsMenuX)) $((APP_Y + barY))
     opened "docsMenu-$1" "$before" || return 1
@@ -136,17 +136,10 @@ open_library() {
     opened "allDocs-$1" "$before" || return 1
     expect "the window is the doc library ($(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "Doc Library"'
-    for ((y = WIN_Y + 40; y < WIN_Y + 200; y++)); do
-        colour="$("$SCREEN_JUDGE" colour "$PIC" $((WIN_X + WIN_W - 60)) $y)"
-        if [ "$colour" = "0 0 128" ]; then
-            [ $top -eq 0 ] && top=$y
-            bottom=$y
-        elif [ $top -gt 0 ]; then
-            break
-        fi
-    done
-    expect "the library lights its top row (navy from $top to $bottom)" '[ $top -gt 0 ] && [ $((bottom - top)) -ge 8 ]'
-    ROW2_Y=$((bottom + (bottom - top) / 2 + 1))
+    lit_row "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W"
+    expect "the library lights its top row (navy from $ROW_TOP to $ROW_BOTTOM)" \
+        '[ $ROW_TOP -gt 0 ] && [ $((ROW_BOTTOM - ROW_TOP)) -ge 8 ]'
+    ROW2_Y=$((ROW_BOTTOM + (ROW_BOTTOM - ROW_TOP) / 2 + 1))
 }
 # Shows DOC: the library has closed and the canvas holds DOC's picture, not OTHER's.
 shows_doc() {

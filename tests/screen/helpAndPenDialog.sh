@@ -14,14 +14,7 @@ knotX=387
 helpX=976
 aboutX=1000
 
-# The desktop's launcher: a stand-in that notes what it was asked to open.
-launcherDir="$SCREEN_ARTEFACTS/launcher"
-launched="$SCREEN_ARTEFACTS/launched.txt"
-mkdir -p "$launcherDir"
-rm -f "$launched"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$launched" >"$launcherDir/xdg-open"
-chmod +x "$launcherDir/xdg-open"
-export PATH="$launcherDir:$PATH"
+stand_in_launcher
 
 app_start || screen_end
 shot start >/dev/null

@@ -7,15 +7,7 @@ source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
 app_start || screen_end
-empty="$(shot empty)"
-itemX=$((APP_X + 300)) itemY=$((APP_Y + 200))
-put $itemX $itemY "Plans"
-away
-read -r x y w h n <<<"$(changed_in "$empty" "$(shot item)" "$APP_X" $((APP_Y + 32)) 1000 440)"
-[ "${n:-0}" -gt 20 ] || { screen_fail "no item where the canvas was clicked"; screen_end; }
-click $((x + w / 2)) $((y + h / 2))
-app_idle
-open_and_check settings keys ctrl+F2 || screen_end
+item_link_settings "Plans"
 expect "the dialog is \"Link Settings\"" 'app_windows | grep -q "Link Settings"'
 DX=$WIN_X DY=$WIN_Y
 special="$(shot special)"

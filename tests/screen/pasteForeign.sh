@@ -29,13 +29,7 @@ printf '%s' '<p>from <b>the</b> page</p>' >"$art/page.html"
 printf '%s' 'from the page' >"$art/page.txt"
 printf '%s' '<math xmlns="http://www.w3.org/1998/Math/MathML"><mfrac><mi>a</mi><mi>b</mi></mfrac></math>' >"$art/frac.mml"
 
-# The desktop's launcher: a stand-in that notes what it was asked to open.
-launcherDir="$art/launcher" launched="$art/launched.txt"
-rm -f "$launched"
-mkdir -p "$launcherDir"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$launched" >"$launcherDir/xdg-open"
-chmod +x "$launcherDir/xdg-open"
-export PATH="$launcherDir:$PATH"
+stand_in_launcher
 
 offer() { "$SCREEN_JUDGE" offer 300 "$@" || screen_fail "the judge could not take the clipboard"; }
 # "Paste" from the menu of the empty canvas at X Y (screen coordinates): its first entry.

@@ -58,6 +58,13 @@
 #   scriptlet_message NAME BEFORE WHAT  the window that opened since BEFORE (a list from
 #                                 app_windows) is the "Scriptlet message" window and shows text
 #                                 (pictured as NAME); closes it. WHAT names the run that failed.
+#   stand_in_launcher             the desktop's launcher ("xdg-open" on PATH) replaced by a stand-in
+#                                 that notes each target it is asked to open in $launched
+#   item_link_settings TEXT       a new item with TEXT on the canvas, selected, and its "Link
+#                                 Settings" opened with Ctrl+F2; sets WIN_ID WIN_X WIN_Y WIN_W WIN_H
+#   lit_row PICTURE X Y W         the navy band of the lit row of the doc library whose client
+#                                 area is X Y W, looked for at the list's right end, where no
+#                                 label reaches; sets ROW_TOP ROW_BOTTOM (0 0: none)
 #   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
 #   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
 #   screen_end                    stops everything; fails when a check failed
@@ -295,6 +302,46 @@ near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
 
 # Moves the pointer off the canvas, to the main window's lower right.
 away() { xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480)); }
+
+# The desktop's launcher: a stand-in that notes what it was asked to open. Call it before app_start.
+stand_in_launcher() {
+    local dir="$SCREEN_ARTEFACTS/launcher"
+    launched="$SCREEN_ARTEFACTS/launched.txt"
+    rm -f "$launched"
+    mkdir -p "$dir"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$launched" >"$dir/xdg-open"
+    chmod +x "$dir/xdg-open"
+    export PATH="$dir:$PATH"
+}
+
+# A new item with the text on the empty canvas, selected by a click, and its "Link Settings"
+# opened with Ctrl+F2 (sets WIN_ID WIN_X WIN_Y WIN_W WIN_H); ends the session when either fails.
+item_link_settings() {
+    local empty x y w h n
+    empty="$(shot empty)"
+    put $((APP_X + 300)) $((APP_Y + 200)) "$1"
+    away
+    read -r x y w h n <<<"$(changed_in "$empty" "$(shot item)" "$APP_X" $((APP_Y + 32)) 1000 440)"
+    [ "${n:-0}" -gt 20 ] || { screen_fail "no item where the canvas was clicked"; screen_end; }
+    click $((x + w / 2)) $((y + h / 2))
+    app_idle
+    open_and_check settings keys ctrl+F2 || screen_end
+}
+
+# The lit row of the doc library: its navy band at the list's right end, where no label reaches.
+lit_row() {
+    local pic=$1 x=$2 top=$3 w=$4 y colour
+    ROW_TOP=0 ROW_BOTTOM=0
+    for ((y = top + 40; y < top + 200; y++)); do
+        colour="$("$SCREEN_JUDGE" colour "$pic" $((x + w - 60)) $y)"
+        if [ "$colour" = "0 0 128" ]; then
+            [ $ROW_TOP -eq 0 ] && ROW_TOP=$y
+            ROW_BOTTOM=$y
+        elif [ $ROW_TOP -gt 0 ]; then
+            break
+        fi
+    done
+}
 
 # Types TEXT as a new item at X Y of the main window (client coordinates), ends the typing with a
 # click on the empty canvas and moves the pointer away.

@@ -169,30 +169,44 @@ void TvxWindows::endLibraryChange() {
 
 // ---- The library picker and the modal doc window ----------------------------------------------
 
-std::string TvxWindows::runPicker(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow* owner) {
+std::string TvxWindows::runPicker(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow* owner,
+                                  bool* followGate) {
+    if (followGate) *followGate = false;
     TdocLibrary* lib = library();
     if (!lib || lib->pickerOpen) return {};
     lib->pickerOpen = true;
     std::string path;
+    bool follows = false;
     try {
-        path = maker_.runLibraryPicker(mode, value, filter, lib->pickerPlacement, owner);
+        path = maker_.runLibraryPicker(mode, value, filter, lib->pickerPlacement, owner, follows);
     } catch (...) {
         lib->pickerOpen = false;
         throw;
     }
     lib->pickerOpen = false;
     if (path.empty()) return path;
+    if (followGate) *followGate = follows;
     lib->noteDocVisit(path);
     if (lib->windows.refresh) lib->windows.refresh();
     return path;
 }
 
-std::string TvxWindows::openLibraryPicker(uint8_t mode, int32_t value, TfocWindow* owner) {
-    return runPicker(mode, value, {}, owner);
+std::string TvxWindows::openLibraryPicker(uint8_t mode, int32_t value, TfocWindow* owner, bool* followGate) {
+    return runPicker(mode, value, {}, owner, followGate);
 }
 
-std::string TvxWindows::openLibraryPickerFor(const std::u16string& filter, TfocWindow* owner) {
-    return runPicker(0, -1, filter, owner);
+std::string TvxWindows::openLibraryPickerFor(const std::u16string& filter, TfocWindow* owner, bool* followGate) {
+    return runPicker(0, -1, filter, owner, followGate);
+}
+
+void TvxWindows::pickAndShow(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow& view) {
+    bool followGate = false;
+    const std::string path = runPicker(mode, value, filter, &view, &followGate);
+    if (path.empty()) return;
+    if (followGate)
+        showDocOfKind(path, &view, true);
+    else
+        showDoc(path, &view, true);
 }
 
 int32_t TvxWindows::modalCloseQuery(TfocWindow& window) {

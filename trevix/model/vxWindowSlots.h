@@ -51,14 +51,16 @@ public:
     }
     // The library picker, modal over the owner, in a mode with a value (a domain, a row) and a
     // search text (search mode 2 when not empty); its placement is restored from and kept in
-    // placement. The canonical path of the doc chosen, or empty.
+    // placement. The canonical path of the doc chosen, or empty; followGate tells that a gate doc
+    // was chosen to be followed to what it stands for rather than shown.
     virtual std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& filter,
-                                         TformPlacement& placement, TfocWindow* owner) {
+                                         TformPlacement& placement, TfocWindow* owner, bool& followGate) {
         (void)mode;
         (void)value;
         (void)filter;
         (void)placement;
         (void)owner;
+        followGate = false;
         return {};
     }
 };
@@ -157,8 +159,11 @@ public:
     bool isDocShown(const std::string& path) const { return isDocShownElsewhere(path, nullptr); }
     // The library picker, one at a time; the path chosen (its visit recorded, the windows
     // refreshed) or empty.
-    std::string openLibraryPicker(uint8_t mode, int32_t value, TfocWindow* owner);
-    std::string openLibraryPickerFor(const std::u16string& filter, TfocWindow* owner);
+    std::string openLibraryPicker(uint8_t mode, int32_t value, TfocWindow* owner, bool* followGate = nullptr);
+    std::string openLibraryPickerFor(const std::u16string& filter, TfocWindow* owner, bool* followGate = nullptr);
+    // Runs the picker over the view and shows the doc chosen there; a gate doc chosen with
+    // "Go to Doc" is followed to what it stands for.
+    void pickAndShow(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow& view);
     // A modal select-document view; path is the doc it showed when closed with a selection.
     void showDocModal(TfocWindow* owner, std::string& path);
     // The close question of the slot windows: 0 keeps the window, 2 closes it.
@@ -184,7 +189,8 @@ private:
     void releaseMade(TfocWindow& window);
     void installLibraryHooks();
     bool tryShow(const std::string& path, TfocWindow& view);
-    std::string runPicker(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow* owner);
+    std::string runPicker(uint8_t mode, int32_t value, const std::u16string& filter, TfocWindow* owner,
+                          bool* followGate);
     int32_t modalCloseQuery(TfocWindow& window);
 
     TwindowMaker& maker_;

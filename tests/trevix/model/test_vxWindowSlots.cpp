@@ -484,6 +484,34 @@ TEST_F(TwindowSlots, TheLibraryPickerRecordsTheVisitOfTheDocChosen) {
     EXPECT_EQ(maker.pickerCalls, (std::vector<std::string>{"3 7 ", "0 -1 Kest"}));
 }
 
+// What the picker chose is shown in the view; a gate doc chosen to be followed opens its target
+// instead of being shown.
+TEST_F(TwindowSlots, PickAndShowFollowsAGateChosenToBeFollowed) {
+    startTvx();
+    TnewDocSpec spec;
+    spec.target = u"https://example.org/gate";
+    const std::string gate = docPath(library().createDocFromSpec(spec));
+    windows->ensureWindow(2);
+    const TdocLaunchers kept = docLaunchers();
+    std::u16string opened;
+    docLaunchers().open = [&](const std::u16string& target) {
+        opened = target;
+        return true;
+    };
+    maker.pickedPath = gate;
+    maker.pickedGate = true;
+    windows->pickAndShow(0, -1, {}, *slot(2));
+    EXPECT_EQ(opened, u"https://example.org/gate");
+    EXPECT_FALSE(slot(2)->doc && slot(2)->doc->filePath() == gate);
+    opened.clear();
+    maker.pickedGate = false;
+    windows->pickAndShow(0, -1, {}, *slot(2));
+    EXPECT_EQ(opened, u"");
+    ASSERT_TRUE(slot(2)->doc);
+    EXPECT_EQ(slot(2)->doc->filePath(), gate);
+    docLaunchers() = kept;
+}
+
 // A new doc that stays new leaves its window, which shows a start doc; a deleted doc leaves its
 // window too.
 TEST_F(TwindowSlots, NewAndDeletedDocsLeaveTheirWindows) {

@@ -73,6 +73,7 @@ public:
     std::function<int32_t(TslotWindow& window)> modalRun;
     // The picker's answer, and what it was asked.
     std::string pickedPath;
+    bool pickedGate = false;
     std::vector<std::string> pickerCalls;
 
     TfocWindow* createWindow(int32_t slot, uint8_t mode) override {
@@ -88,7 +89,8 @@ public:
         return modalRun ? modalRun(static_cast<TslotWindow&>(window)) : 2;
     }
     std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& filter, TformPlacement&,
-                                 TfocWindow*) override {
+                                 TfocWindow*, bool& followGate) override {
+        followGate = pickedGate;
         pickerCalls.push_back(std::to_string(mode) + " " + std::to_string(value) + " " +
                               unicodeCharsToUtf8(wideToUnicodeChars(filter)));
         return pickedPath;

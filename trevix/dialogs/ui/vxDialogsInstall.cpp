@@ -129,7 +129,8 @@ std::vector<QWidget*> makeUserSymbolButtons(QWidget& toolbar, const std::string&
 // The library picker of the doc windows: the doc list over the owner; a search text goes into its
 // search field as a name of gates and special docs, and the search starts once the list shows.
 std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& filter, TformPlacement& placement,
-                             QWidget* owner) {
+                             QWidget* owner, bool& followGate) {
+    followGate = false;
     if (!vx || !vx->docsIndex) return {};
     TfocRowsView view(*vx->docsIndex, mode, value, owner);
     if (placement.right > placement.left && placement.bottom > placement.top) setFormPlacement(view, placement);
@@ -140,6 +141,7 @@ std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& 
     }
     view.showModal();
     if (view.width() > 400 || view.height() > 300) placement = getFormPlacement(view);
+    followGate = view.followGate;
     return view.result;
 }
 

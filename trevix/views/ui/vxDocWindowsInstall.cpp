@@ -49,9 +49,10 @@ public:
         return runModal(*w, owner, onShow);
     }
     std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& filter, TformPlacement& placement,
-                                 TfocWindow* owner) override {
+                                 TfocWindow* owner, bool& followGate) override {
+        followGate = false;
         if (!libraryPickerDialog()) return {};
-        return libraryPickerDialog()(mode, value, filter, placement, ownerWidget(owner));
+        return libraryPickerDialog()(mode, value, filter, placement, ownerWidget(owner), followGate);
     }
 
     // The window of the owner, else the active one.
@@ -130,8 +131,7 @@ void pickForView(TdocView* view, const std::u16string& search) {
     TfocWindow* window = docView ? docView->focWindow() : nullptr;
     if (!windows) return;
     if (!window) window = windows->currentView();
-    const std::string path = windows->openLibraryPickerFor(search, window);
-    if (!path.empty() && window) windows->showDoc(path, window, true);
+    if (window) windows->pickAndShow(0, -1, search, *window);
 }
 
 }  // namespace

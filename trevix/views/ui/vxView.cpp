@@ -977,8 +977,7 @@ void TvxView::toggleTermDoc() {
 void TvxView::pickFromLibrary(int32_t domain) {
     TvxWindows* windows = TvxWindows::current();
     if (!windows) return;
-    const std::string path = windows->openLibraryPicker(0, domain, this);
-    if (!path.empty()) windows->showDoc(path, this, true);
+    windows->pickAndShow(0, domain, {}, *this);
 }
 
 void TvxView::followLink(TNLink& link, bool gate) {

@@ -438,9 +438,9 @@ void installDocWindows();
 // The library picker the doc windows run, installed by the dialogs: modal over owner, in a view
 // mode with a value (a domain), and with a search text for gate and special-doc names when it is
 // not empty; its placement comes from and goes back to placement. The library path of the doc
-// chosen, or empty.
+// chosen, or empty; followGate is set when a gate doc is to be followed rather than shown.
 using TlibraryPickerDialog = std::function<std::string(uint8_t mode, int32_t value, const std::u16string& filter,
-                                                       TformPlacement& placement, QWidget* owner)>;
+                                                       TformPlacement& placement, QWidget* owner, bool& followGate)>;
 TlibraryPickerDialog& libraryPickerDialog();
 
 }  // namespace trevix
