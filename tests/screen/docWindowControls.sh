@@ -77,12 +77,7 @@ click $((APP_X + 300)) $((APP_Y + 300))
 keys Insert
 typed "Mono"
 keys shift+Home
-before="$(app_windows)"
-click $((APP_X + fontArrowX)) $((APP_Y + barY))
-new_window "$before" >/dev/null || screen_fail "the font list did not open"
-typed "Nimbus Mono"
-keys Return
-wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
+pick_font $fontArrowX "Nimbus Mono"
 click $((APP_X + 700)) $((APP_Y + 400))
 away
 type_item 300 360 "Sans"

@@ -10,9 +10,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-# The tool bar's "New Equation" button.
-barY=14
-equationX=287
 # The "Import" button in the dialog's bottom row.
 IMPORT_X=47
 
@@ -20,13 +17,8 @@ app_start || screen_end
 empty="$(shot empty)"
 
 # ---- Σ, then the pointer brought into the doc as a hand moves it, and a click there
-click $((APP_X + equationX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 30)) $((APP_Y + 40))
-xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 80))
-xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
-click $((APP_X + 150)) $((APP_Y + 100))
-away
-inserted="$(shot_until equation-inserted '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
+place_equation "$empty"
+inserted="$EQUATION_PIC"
 read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) 1000 440)"
 expect "the equation's placeholder shows where the canvas was clicked (ink $eqL,$eqT ${eqW}x$eqH)" \
     '[ "$n" -gt 40 ] && near "$eqL" $((APP_X + 150)) 12 && near "$eqT" $((APP_Y + 100)) 12'

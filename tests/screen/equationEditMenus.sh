@@ -8,20 +8,12 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barY=14
-equationX=287
-
 app_start || screen_end
 empty="$(shot empty)"
 
 # ---- an equation item placed in the doc, and its dialog opened from the item's popup
-click $((APP_X + equationX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 30)) $((APP_Y + 40))
-xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 80))
-xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
-click $((APP_X + 150)) $((APP_Y + 100))
-away
-inserted="$(shot_until equation-inserted '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
+place_equation "$empty"
+inserted="$EQUATION_PIC"
 read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) 1000 440)"
 before="$(app_windows)"
 click $((eqL + eqW / 2)) $((eqT + eqH / 2)) 3

@@ -8,20 +8,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barY=14
-mainMenuX=12
-
-# Opens "Trevix Settings" from the main menu; sets DX DY DW DH (the dialog's client area).
-open_settings() {
-    local before line
-    open_and_check "$1-mainMenu" click $((APP_X + mainMenuX)) $((APP_Y + barY)) || return 1
-    before="$(app_windows)"
-    click $((WIN_X + 40)) $((WIN_Y + 11))
-    line="$(new_window "$before")" || { screen_fail "Settings opened no dialog ($1)"; return 1; }
-    check_dialog "$line" "Trevix Settings" "$1"
-    SETTINGS_ID=${line%% *}
-}
-
 app_start || screen_end
 open_settings first || screen_end
 locationPic="$(shot location)"

@@ -53,12 +53,7 @@ expect "five size steps draw the text taller at once ($h0 px, then $h1 px)" '[ "
 read -r _ _ _ _ n <<<"$(canvas_change "$larger" "$(redrawn text-larger-redrawn)")"
 expect "nothing more shows after a redraw of the larger text ($n pixels changed)" '[ "$n" -eq 0 ]'
 
-before="$(app_windows)"
-click $((APP_X + fontArrowX)) $((APP_Y + barY))
-new_window "$before" >/dev/null || screen_fail "the font list did not open"
-typed "Nimbus Mono"
-keys Return
-wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
+pick_font $fontArrowX "Nimbus Mono"
 mono="$(shot text-font)"
 read -r _ _ _ _ n <<<"$(canvas_change "$larger" "$mono")"
 expect "another font redraws the text at once ($n pixels changed)" '[ "$n" -gt 50 ]'

@@ -65,6 +65,12 @@
 #   lit_row PICTURE X Y W         the navy band of the lit row of the doc library whose client
 #                                 area is X Y W, looked for at the list's right end, where no
 #                                 label reaches; sets ROW_TOP ROW_BOTTOM (0 0: none)
+#   place_equation EMPTY          the tool bar's Σ, the pointer carried into the doc, a click there;
+#                                 sets EQUATION_PIC, the picture with the new equation (EMPTY: before)
+#   pick_font X NAME              the font box's list opened from its arrow at X on the tool bar,
+#                                 NAME typed and taken with Return, the list gone again
+#   open_settings NAME            "Trevix Settings" from the main menu; sets SETTINGS_ID and DX DY
+#                                 DW DH (its client area)
 #   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
 #   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
 #   screen_end                    stops everything; fails when a check failed
@@ -634,6 +640,38 @@ scriptlet_message() {
     else
         screen_fail "$what showed no error"
     fi
+}
+
+place_equation() {
+    click $((APP_X + 287)) $((APP_Y + 14))
+    xdotool mousemove --sync $((APP_X + 30)) $((APP_Y + 40))
+    xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 80))
+    xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
+    click $((APP_X + 150)) $((APP_Y + 100))
+    away
+    local empty="$1"
+    EQUATION_PIC="$(shot_until equation-inserted '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
+}
+
+pick_font() {
+    local before
+    before="$(app_windows)"
+    click $((APP_X + $1)) $((APP_Y + 14))
+    new_window "$before" >/dev/null || screen_fail "the font list did not open"
+    typed "$2"
+    keys Return
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
+}
+
+open_settings() {
+    local before line
+    open_and_check "$1-mainMenu" click $((APP_X + 12)) $((APP_Y + 14)) || return 1
+    before="$(app_windows)"
+    click $((WIN_X + 40)) $((WIN_Y + 11))
+    line="$(new_window "$before")" || { screen_fail "Settings opened no dialog ($1)"; return 1; }
+    check_dialog "$line" "Trevix Settings" "$1"
+    SETTINGS_ID=${line%% *}
+    screen_log "settings dialog at $DX,$DY size ${DW}x$DH"
 }
 
 # Takes the picture NAME again until the shell CONDITION holds of it ($pic is its path), at most

@@ -7,8 +7,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-barY=14
-mainMenuX=12
 tableX=312
 itemX=100 itemY=100
 
@@ -38,17 +36,6 @@ store_payload() {
 
 # The ink of the number: "X Y W H N".
 number_ink() { "$SCREEN_JUDGE" inkbox "$1" $((APP_X + itemX - 30)) $((APP_Y + itemY - 30)) 160 70; }
-
-# Opens "Trevix Settings" from the main menu; sets DX DY DW DH (the dialog's client area).
-open_settings() {
-    local before line
-    open_and_check "$1-mainMenu" click $((APP_X + mainMenuX)) $((APP_Y + barY)) || return 1
-    before="$(app_windows)"
-    click $((WIN_X + 40)) $((WIN_Y + 11))
-    line="$(new_window "$before")" || { screen_fail "Settings opened no dialog ($1)"; return 1; }
-    check_dialog "$line" "Trevix Settings" "$1"
-    screen_log "settings dialog at $DX,$DY size ${DW}x$DH"
-}
 
 # The page tabs along the dialog's top edge.
 page() {

@@ -81,12 +81,16 @@ expect "the caption text stands on green in the doc ($x,$y ${w}x$h, $n pixels)" 
 
 # ---- the object colour of a cell's text
 cellX=$((tableL + tableW / 4)) topY=$((tableT + tableH * 5 / 12))
-click $((APP_X + 800)) $((APP_Y + 420))
-away
-click "$cellX" "$topY"
-app_idle
-click "$cellX" "$topY"
-app_idle
+# A click beside the table, then two into the top cell, which leave its text being edited.
+into_cell() {
+    click $((APP_X + 800)) $((APP_Y + 420))
+    away
+    click "$cellX" "$topY"
+    app_idle
+    click "$cellX" "$topY"
+    app_idle
+}
+into_cell
 typed "Cell"
 keys Escape
 app_idle
@@ -180,12 +184,7 @@ open_table_dialog again
 expect "the Back button still shows green" '[ "$(greens "$(shot caption-back-again)" $((DX + backX - 10)) $((DY + backY - 10)) 20 20)" -gt 10 ]'
 close_dialog "$TABLE_ID" "the table dialog"
 
-click $((APP_X + 800)) $((APP_Y + 420))
-away
-click "$cellX" "$topY"
-app_idle
-click "$cellX" "$topY"
-app_idle
+into_cell
 keys Escape
 open_cell_dialog again
 backAgain="$SCREEN_ARTEFACTS/cell-back-again.png"
