@@ -137,38 +137,22 @@ void TbitTreeDlg::addGeometryGroup() {
 void TbitTreeDlg::setGeometryEvents() {
     for (TvxSpinEditFloat* ed : geomEd) frameOnValue(ed, [this](double) { applyGeometry(); });
     connect(geomResetBtn, &QPushButton::clicked, this, [this] { resetGeometry(); });
-    bracketSideCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        auto* bracket = dynamic_cast<TframeBracket*>(item_->frameShape.get());
-        if (filling_ || !bracket || i < 0) return;
-        bracket->setBracketSide(uint8_t(i));
-        itemChanged();
+    // A choice of one frame kind goes to the item's frame while the frame is of that kind.
+    auto onChoice = [this]<class Tframe, class Tvalue>(TvxDropDown* box, void (Tframe::*set)(Tvalue)) {
+        box->onIndexChosen = [this, box, set](TvxComboBox*, int i) {
+            auto* frame = dynamic_cast<Tframe*>(item_->frameShape.get());
+            if (filling_ || !frame || i < 0) return;
+            (frame->*set)(Tvalue(i));
+            // Another point count takes its own first whole step, and the step list is refilled.
+            if (box == starNCBox) fillGeometry();
+            itemChanged();
+        };
     };
-    starNCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        auto* star = dynamic_cast<TframeStar*>(item_->frameShape.get());
-        if (filling_ || !star || i < 0) return;
-        // Another point count takes its own first whole step, and the step list is refilled.
-        star->setPointCountIndex(i);
-        fillGeometry();
-        itemChanged();
-    };
-    starDCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        auto* star = dynamic_cast<TframeStar*>(item_->frameShape.get());
-        if (filling_ || !star) return;
-        star->setDensityIndex(i);
-        itemChanged();
-    };
-    starTurnCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        auto* star = dynamic_cast<TframeStar*>(item_->frameShape.get());
-        if (filling_ || !star) return;
-        star->setTurnIndex(i);
-        itemChanged();
-    };
-    cloudStyleCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        auto* cloud = dynamic_cast<TframeCloud*>(item_->frameShape.get());
-        if (filling_ || !cloud || i < 0) return;
-        cloud->setCloudStyle(i);
-        itemChanged();
-    };
+    onChoice(bracketSideCBox, &TframeBracket::setBracketSide);
+    onChoice(starNCBox, &TframeStar::setPointCountIndex);
+    onChoice(starDCBox, &TframeStar::setDensityIndex);
+    onChoice(starTurnCBox, &TframeStar::setTurnIndex);
+    onChoice(cloudStyleCBox, &TframeCloud::setCloudStyle);
 }
 
 void TbitTreeDlg::fillGeometry() {
