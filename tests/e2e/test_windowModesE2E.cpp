@@ -56,7 +56,7 @@ void whenWindowShows(uint8_t mode, std::function<void(TvxView&)> act) {
 
 TEST(WindowModesE2E, StartUpInstallsWhatTheWindowsOpen) {
     runProgram([](TvxView&) {
-        EXPECT_TRUE(TfontControls::textureChooser);
+        EXPECT_TRUE(texturePicker());
         EXPECT_TRUE(TfontControls::symbolDialog.makeWorkingSymbol && TfontControls::symbolDialog.run);
         EXPECT_TRUE(TfontControls::symbolButtonsMaker);
         EXPECT_TRUE(libraryPickerDialog());

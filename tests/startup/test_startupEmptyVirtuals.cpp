@@ -193,8 +193,6 @@ const Treasons readAndRight = {
 // Read and still to be built: the call reaches an empty default where the class in use should
 // act.
 const Treasons gapsToBuild = {
-    {"TvxAppFrame::pickTexture",
-     "the system's texture choice shows the texture dialog and resets the texture cache; the tool bar's texture button opens the dialog itself, and the choice cannot yet tell Cancel from No texture"},
     {"ThistoryHost::viewOfSignal",
      "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
     {"ThistoryHost::viewState",

@@ -154,7 +154,6 @@ std::vector<Thook> installedHooks() {
         HOOK(TfontControls::symbolButtonsMaker, "TfontControls::symbolButtonsMaker"),
         HOOK(TfontControls::fontLineDialog, "TfontControls::fontLineDialog"),
         HOOK(TfontControls::fontSizeDialog, "TfontControls::fontSizeDialog"),
-        HOOK(TfontControls::textureChooser, "TfontControls::textureChooser"),
         HOOK(formulaHooks().confirm, "TformulaHooks::confirm"),
         HOOK(formulaHooks().editInMathTextDialog, "TformulaHooks::editInMathTextDialog"),
         HOOK(formulaHooks().explicitFences, "TformulaHooks::explicitFences"),
@@ -306,6 +305,7 @@ std::vector<Thook> installedHooks() {
         HOOK(rtfHookedReading(), "rtfHookedReading()"),
         HOOK(secondaryWindowCloser(), "secondaryWindowCloser()"),
         HOOK(textViewerMaker(), "textViewerMaker()"),
+        HOOK(texturePicker(), "texturePicker()"),
     };
 }
 

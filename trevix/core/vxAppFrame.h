@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,9 @@ public:
         (void)folder;
         return chooseFileToOpen(filter);
     }
-    // The texture dialog, modal; the name of the texture chosen with OK, else empty.
-    virtual std::string pickTexture() { return {}; }
+    // The texture dialog, modal: the name of the texture chosen with OK, an empty name for "No
+    // texture"; nothing when it was cancelled.
+    virtual std::optional<std::string> pickTexture() = 0;
     // The toolkit's button-face colour as a toolkit colour ($00BBGGRR).
     virtual uint32_t buttonFaceColor() const { return 0x00F0F0F0; }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -42,6 +43,8 @@ public:
         if (!reportName_.empty()) std::fprintf(stderr, "%s: %s\n", reportName_.c_str(), text.c_str());
         return 1;
     }
+    // Nobody chooses a texture: the choice is cancelled.
+    std::optional<std::string> pickTexture() override { return std::nullopt; }
 
 private:
     ThaltMode halt_;

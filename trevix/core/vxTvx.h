@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -328,8 +329,9 @@ public:
     Tdib32File* importTextureFile(const std::string& path);
     Tdib32File* importIcon();
     Tdib32File* importTexture();
-    // The texture dialog; the texture chosen, or empty. Every cached texture is marked unused.
-    std::string pickTexture();
+    // The texture dialog: the texture chosen, empty for "No texture", nothing when cancelled.
+    // Afterwards the cached textures that nobody uses give their pixels back.
+    std::optional<std::string> pickTexture();
     // A library bitmap by name, the texture library first, with one use more; nullptr when none.
     Tdib32Data* acquireBitmap(const std::string& name);
     void releaseBitmap(Tdib32Data*& bitmap) { releaseTexture(bitmap); }

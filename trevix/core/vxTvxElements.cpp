@@ -3,6 +3,8 @@
 #include "trevix/core/vxTvx.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
@@ -238,19 +240,35 @@ Tdib32File* Tvx::importPicture(const std::string& path, bool asIcon) {
     return cachedFile(*cache, name);
 }
 
-std::string Tvx::pickTexture() {
-    const std::string name = frame_.pickTexture();
-    // The dialog showed every texture: those nobody uses now give their pixels back.
-    if (textureLib_) {
-        for (int32_t i = 0; i < textureLib_->count(); ++i) {
-            Tdib32File* bitmap = textureLib_->item(i);
-            if (bitmap && bitmap->useCount == 0 && bitmap->isLoaded()) {
-                bitmap->freePixels();
-                bitmap->markUnloaded();
-            }
+namespace {
+
+// The texture cache's reset: the cached textures that nobody uses give their pixels back.
+void releaseUnusedTextures(TtexFiles& lib) {
+    for (int32_t i = 0; i < lib.count(); ++i) {
+        Tdib32File* bitmap = lib.item(i);
+        if (bitmap && bitmap->useCount == 0 && bitmap->isLoaded()) {
+            bitmap->freePixels();
+            bitmap->markUnloaded();
         }
     }
-    return name;
+}
+
+}  // namespace
+
+std::optional<std::string> Tvx::pickTexture() {
+    // While the dialog is open the textures its list shows keep their pixels, so that scrolling
+    // does not read them again; once it has closed (also by a failure), the cache is reset.
+    struct TresetAfterPicking {
+        TtexFiles* lib;
+        ~TresetAfterPicking() {
+            if (!lib) return;
+            lib->keepLoaded = false;
+            releaseUnusedTextures(*lib);
+        }
+    };
+    if (textureLib_) textureLib_->keepLoaded = true;
+    const TresetAfterPicking reset{textureLib_.get()};
+    return frame_.pickTexture();
 }
 
 }  // namespace trevix

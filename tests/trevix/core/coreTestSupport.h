@@ -108,6 +108,13 @@ public:
         openFolders.push_back(folder);
         return chooseFileToOpen(filter);
     }
+    // The answer of the texture dialog (nothing: cancelled), and what runs while it shows.
+    std::optional<std::string> textureChoice;
+    std::function<void()> whileTextureDialogShows;
+    std::optional<std::string> pickTexture() override {
+        if (whileTextureDialogShows) whileTextureDialogShows();
+        return textureChoice;
+    }
     bool installed = false;  // the program runs from its installed location
     bool isInstalled() const override { return installed; }
     // Answers given in turn before answer is given (empty: answer for every box).

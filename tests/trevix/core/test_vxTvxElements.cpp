@@ -273,7 +273,39 @@ TEST_F(TvxElements, ChoosingAPictureGoesThroughTheFrame) {
     Tdib32File* icon = tvx.importIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->width(), 4);
-    EXPECT_EQ(tvx.pickTexture(), "");
+}
+
+// The frame's answer comes back as it is: Cancel, "No texture" and a texture stay apart. Once the
+// dialog has closed, whatever it alone had loaded gives its pixels back; a texture in use keeps
+// them.
+TEST_F(TvxElements, ThePickedTextureAndTheCacheResetAfterTheDialog) {
+    Tvx& tvx = startTvx();
+    writeBytes(pictures() + "a.bmp", bmp32(4, 4));
+    writeBytes(pictures() + "b.bmp", bmp32(4, 4));
+    Tdib32File* shown = tvx.importTextureFile(pictures() + "a.bmp");
+    Tdib32File* inUse = tvx.importTextureFile(pictures() + "b.bmp");
+    ASSERT_TRUE(shown && inUse);
+    const std::string shownName = shown->baseName(), inUseName = inUse->baseName();
+    Tdib32Data* kept = tvx.acquireBitmap(inUseName);
+    ASSERT_EQ(kept, inUse);
+    ASSERT_TRUE(kept->hasPixels());
+    const std::optional<std::string> cancelled, noTexture = std::string(), texture = shownName;
+    for (const std::optional<std::string>& answer : {cancelled, noTexture, texture}) {
+        // What the dialog's list shows is loaded while it is open.
+        frame.whileTextureDialogShows = [&] {
+            Tdib32Data* listed = tvx.acquireBitmap(shownName);
+            ASSERT_EQ(listed, shown);
+            ASSERT_TRUE(listed->hasPixels());
+            tvx.releaseBitmap(listed);
+            EXPECT_TRUE(shown->isLoaded());
+        };
+        frame.textureChoice = answer;
+        EXPECT_EQ(tvx.pickTexture(), answer);
+        EXPECT_FALSE(shown->isLoaded());
+        EXPECT_TRUE(inUse->isLoaded());
+        EXPECT_TRUE(inUse->hasPixels());
+    }
+    tvx.releaseBitmap(kept);
 }
 
 }  // namespace trevix::testing

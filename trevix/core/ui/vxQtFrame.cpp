@@ -32,6 +32,8 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace trevix {
@@ -151,6 +153,11 @@ TtextViewerMaker& textViewerMaker() {
     return maker;
 }
 
+TtexturePicker& texturePicker() {
+    static TtexturePicker picker;
+    return picker;
+}
+
 TpendingViewPoster& pendingViewPoster() {
     static TpendingViewPoster poster;
     return poster;
@@ -171,6 +178,11 @@ void TvxQtAppFrame::postPendingViewNotifications() {
 
 void TvxQtAppFrame::showTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
     if (textViewerMaker()) textViewerMaker()(lines, params);
+}
+
+std::optional<std::string> TvxQtAppFrame::pickTexture() {
+    if (const TtexturePicker& pick = texturePicker()) return pick();
+    return std::nullopt;
 }
 
 void TvxQtAppFrame::createMainWindow() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QApplication;
@@ -52,6 +53,10 @@ int messageBoxAnswer(int button);
 using ToptionChooser = std::function<int32_t(const std::string& question, const std::vector<std::string>& options,
                                              int32_t preselected)>;
 ToptionChooser& optionChooser();
+// Shows the texture dialog modally over the active window: the name of the texture chosen with OK,
+// an empty name for "No texture", nothing on Cancel. The dialogs install it.
+using TtexturePicker = std::function<std::optional<std::string>()>;
+TtexturePicker& texturePicker();
 
 class TvxQtAppFrame : public TvxAppFrame {
 public:
@@ -77,6 +82,8 @@ public:
     std::string chooseFileToOpen(const std::string& filter) override;
     std::string chooseFileToOpenIn(const std::string& filter, const std::string& folder) override;
     uint32_t buttonFaceColor() const override;
+    // Through the installed texture picker.
+    std::optional<std::string> pickTexture() override;
 
     const TvxQtCursors& cursors() const { return cursors_; }
     int32_t chooseOption(const std::string& question, const std::vector<std::string>& options,

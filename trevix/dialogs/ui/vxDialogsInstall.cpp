@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <optional>
+#include <string>
 
 #include "trevix/core/ui/vxFormPlacement.h"
 #include "trevix/core/ui/vxQtFrame.h"
@@ -41,7 +43,7 @@
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxItemUi.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
-#include "trevix/uikit/ui/vxTexBtn.h"
+#include "trevix/uikit/ui/vxTexDlg.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
 #include "trevix/views/controls/ui/vxMemo.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
@@ -163,6 +165,14 @@ void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams
     TucFileViewDlg::showAnyText(text.join('\n'), cfg);
 }
 
+// The system's texture choice: the "Textures" dialog over the active window. Its result 1 is a
+// texture or "No texture"; Cancel and "Edit" end with 2.
+std::optional<std::string> pickWithTextureDialog() {
+    TvxTexDlg dlg(std::string(), QApplication::activeWindow());
+    if (dlg.exec() != 1) return std::nullopt;
+    return dlg.resultId;
+}
+
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
@@ -183,9 +193,7 @@ bool installDialogEntries() {
     TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
     TfontControls::symbolDialog = toolbarSymbolDialog();
-    TfontControls::textureChooser = [](std::string& name) {
-        return TvxTexBtn::chooseTexture() && TvxTexBtn::chooseTexture()(QApplication::activeWindow(), name);
-    };
+    texturePicker() = pickWithTextureDialog;
     libraryPickerDialog() = runLibraryPicker;
     TfontControls::symbolButtonsMaker = makeUserSymbolButtons;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;

@@ -4,18 +4,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
-#include "trevix/uikit/ui/vxTexDlg.h"
 
 namespace trevix {
 
 std::function<bool(QWidget*, std::string&)>& TvxTexBtn::chooseTexture() {
-    static std::function<bool(QWidget*, std::string&)> chooser = [](QWidget* over, std::string& id) {
-        TvxTexDlg dlg(std::string(), over);
-        if (dlg.exec() != 1) return false;
-        id = dlg.resultId;
+    // The system's texture choice, which shows the dialog over the active window: the button's.
+    static std::function<bool(QWidget*, std::string&)> chooser = [](QWidget*, std::string& id) {
+        const std::optional<std::string> chosen = vx ? vx->pickTexture() : std::nullopt;
+        if (!chosen) return false;
+        id = *chosen;
         return true;
     };
     return chooser;

@@ -27,7 +27,8 @@ public:
     std::function<void(bool& allow)> canPick;
     // After a pick: whether the id changed.
     std::function<void(TvxTexBtn&, bool changed)> onTextureChange;
-    // The texture chooser: true with the chosen id. The Textures dialog unless replaced.
+    // The texture chooser: true with the chosen id (empty for "No texture"), false on Cancel. The
+    // system's texture choice (Tvx::pickTexture) unless replaced.
     static std::function<bool(QWidget* over, std::string& id)>& chooseTexture();
     // The text the face shows instead of a bitmap; empty when the bitmap shows.
     QString faceText() const { return faceText_; }

@@ -8,6 +8,7 @@
 #include <QStylePainter>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
@@ -22,7 +23,6 @@
 namespace trevix {
 
 std::function<bool(double&, bool)> TfontControls::fontSizeDialog;
-std::function<bool(std::string&)> TfontControls::textureChooser;
 TfontControls::TsymbolDialog TfontControls::symbolDialog;
 std::function<void(QWidget&, TvxFont&)> TfontControls::fontLineDialog;
 TfontControls::TsymbolButtonsMaker TfontControls::symbolButtonsMaker;
@@ -461,9 +461,9 @@ void TfontControls::backColorPicked() {
 
 void TfontControls::chooseTexture() {
     if (host_.clearStatus) host_.clearStatus();
-    std::string name;
-    if (textureChooser && textureChooser(name))
-        if (TSL* s = host_.focusSignal ? host_.focusSignal() : nullptr) s->sendText(name);
+    // "No texture" sends an empty name, which takes the texture away.
+    if (const std::optional<std::string> name = vx ? vx->pickTexture() : std::nullopt)
+        if (TSL* s = host_.focusSignal ? host_.focusSignal() : nullptr) s->sendText(*name);
     back();
 }
 

@@ -141,8 +141,6 @@ public:
     // ---- parts that other parts of the program give (none: the control does nothing)
     // The font size dialog: the size in points to start from, whole points or not; false on Cancel.
     static std::function<bool(double& points, bool wholePoints)> fontSizeDialog;
-    // The texture chooser: false on Cancel.
-    static std::function<bool(std::string& textureName)> textureChooser;
     // The symbol dialog: starts with the working symbol the target wrote, gives the chosen one.
     struct TsymbolDialog {
         std::function<std::unique_ptr<TObject>()> makeWorkingSymbol;
