@@ -32,5 +32,6 @@ freshHome "$home"
 run 'MainWindowE2E.ImportIntoAFreshUserFolder'
 run 'MainWindowE2E.SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd'
 run 'WindowModesE2E.StartUpInstallsWhatTheWindowsOpen'
+run 'WindowModesE2E.TheTextureChoiceShowsTheTexturesDialog'
 run 'WindowModesE2E.TheSelectDocumentViewAndThePicker'
 run 'WindowModesE2E.SlidesOpenTheSlideDocEditor'

@@ -11,15 +11,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2eProgram.h"
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
@@ -30,7 +33,9 @@
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxTexDlg.h"
 #include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -208,6 +213,71 @@ TEST(WindowModesE2E, SlidesOpenTheSlideDocEditor) {
         });
         EXPECT_FALSE(shownThere.edit());
         EXPECT_EQ(told, "Doc is already shown by other Window.");
+    });
+}
+
+
+// Runs act on the "Textures" dialog once it shows its list.
+void whenTexturesDialogShows(std::function<void(TvxTexDlg&)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = dynamic_cast<TvxTexDlg*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || dlg->selTexLV->getCount() == 0) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dlg);
+    });
+    timer->start(20);
+}
+
+// The system's texture choice through the program's frame: the "Textures" dialog, modal. Cancel
+// gives nothing, a texture clicked in the list gives its id, "No texture" an empty one. While the
+// dialog is open the texture its list shows keeps its pixels; once it has closed, they are given
+// back. The tool bar's texture button opens the same choice.
+TEST(WindowModesE2E, TheTextureChoiceShowsTheTexturesDialog) {
+    runProgram([](TvxView& view) {
+        QImage sand(8, 8, QImage::Format_RGB32);
+        sand.fill(QColor(200, 160, 60));
+        const QString picture = QString::fromStdString(vx->tempDir) + "sand.bmp";
+        ASSERT_TRUE(sand.save(picture, "BMP"));
+        Tdib32File* texture = vx->importTextureFile(picture.toStdString());
+        ASSERT_NE(texture, nullptr);
+        const std::string id = texture->baseName();
+        const std::string diverse = vx->texturesDir() + "diverse/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(diverse)));
+        {
+            QFile list(QString::fromStdString(diverse + "sand.txt"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(QByteArray::fromStdString(id + " Sand\r\n"));
+        }
+        // The list shows the texture, which keeps its pixels until the dialog has closed.
+        const auto choose = [&](std::function<void(TvxTexDlg&)> act) {
+            whenTexturesDialogShows([texture, act](TvxTexDlg& d) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return texture->isLoaded(); }, 5000));
+                act(d);
+            });
+            return vx->pickTexture();
+        };
+        EXPECT_EQ(choose([](TvxTexDlg& d) { QTest::mouseClick(d.cancelBtn, Qt::LeftButton); }), std::nullopt);
+        EXPECT_FALSE(texture->isLoaded());
+        EXPECT_EQ(choose([](TvxTexDlg& d) {
+                      const QRect item = d.selTexLV->visualItemRect(d.selTexLV->item(0));
+                      QTest::mouseClick(d.selTexLV->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+                  }),
+                  id);
+        EXPECT_FALSE(texture->isLoaded());
+        EXPECT_EQ(choose([](TvxTexDlg& d) { QTest::mouseClick(d.noTexBtn, Qt::LeftButton); }), std::string());
+        EXPECT_FALSE(texture->isLoaded());
+
+        // The tool bar's button: the same dialog, and the same reset after it.
+        bool shown = false;
+        whenTexturesDialogShows([&](TvxTexDlg& d) {
+            shown = QTest::qWaitFor([&] { return texture->isLoaded(); }, 5000);
+            QTest::mouseClick(d.cancelBtn, Qt::LeftButton);
+        });
+        view.fontControls()->textureBtn->click();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(texture->isLoaded());
     });
 }
 
