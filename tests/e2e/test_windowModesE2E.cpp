@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2eProgram.h"
@@ -35,6 +36,8 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDirTree.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/uikit/ui/vxTexDlg.h"
 #include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxView.h"
@@ -233,7 +236,7 @@ void whenTexturesDialogShows(std::function<void(TvxTexDlg&)> act) {
 // The system's texture choice through the program's frame: the "Textures" dialog, modal. Cancel
 // gives nothing, a texture clicked in the list gives its id, "No texture" an empty one. While the
 // dialog is open the texture its list shows keeps its pixels; once it has closed, they are given
-// back. The tool bar's texture button opens the same choice.
+// back. The tool bar's texture button and a dialog's texture button choose through it.
 TEST(WindowModesE2E, TheTextureChoiceShowsTheTexturesDialog) {
     runProgram([](TvxView& view) {
         QImage sand(8, 8, QImage::Format_RGB32);
@@ -245,26 +248,34 @@ TEST(WindowModesE2E, TheTextureChoiceShowsTheTexturesDialog) {
         const std::string id = texture->baseName();
         const std::string diverse = vx->texturesDir() + "diverse/";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(diverse)));
-        {
-            QFile list(QString::fromStdString(diverse + "sand.txt"));
+        const std::string empty = vx->texturesDir() + "empty/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty)));
+        for (const auto& [file, lines] : {std::pair{diverse + "sand.txt", id + " Sand\r\n"},
+                                          std::pair{empty + "none.txt", std::string()}}) {
+            QFile list(QString::fromStdString(file));
             ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-            list.write(QByteArray::fromStdString(id + " Sand\r\n"));
+            list.write(QByteArray::fromStdString(lines));
         }
-        // The list shows the texture, which keeps its pixels until the dialog has closed.
+        // The list shows the texture; another folder's list takes its place and the texture
+        // keeps its pixels until the dialog has closed. Back in "diverse", act.
         const auto choose = [&](std::function<void(TvxTexDlg&)> act) {
-            whenTexturesDialogShows([texture, act](TvxTexDlg& d) {
+            whenTexturesDialogShows([&, act](TvxTexDlg& d) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return texture->isLoaded(); }, 5000));
+                d.dirTree->selectorPart()->selectPath(empty);
+                EXPECT_EQ(d.selTexLV->getCount(), 0);
+                EXPECT_TRUE(texture->isLoaded());
+                d.dirTree->selectorPart()->selectPath(diverse);
                 act(d);
             });
             return vx->pickTexture();
         };
         EXPECT_EQ(choose([](TvxTexDlg& d) { QTest::mouseClick(d.cancelBtn, Qt::LeftButton); }), std::nullopt);
         EXPECT_FALSE(texture->isLoaded());
-        EXPECT_EQ(choose([](TvxTexDlg& d) {
-                      const QRect item = d.selTexLV->visualItemRect(d.selTexLV->item(0));
-                      QTest::mouseClick(d.selTexLV->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
-                  }),
-                  id);
+        const auto clickTheTexture = [](TvxTexDlg& d) {
+            const QRect item = d.selTexLV->visualItemRect(d.selTexLV->item(0));
+            QTest::mouseClick(d.selTexLV->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        };
+        EXPECT_EQ(choose(clickTheTexture), id);
         EXPECT_FALSE(texture->isLoaded());
         EXPECT_EQ(choose([](TvxTexDlg& d) { QTest::mouseClick(d.noTexBtn, Qt::LeftButton); }), std::string());
         EXPECT_FALSE(texture->isLoaded());
@@ -278,6 +289,29 @@ TEST(WindowModesE2E, TheTextureChoiceShowsTheTexturesDialog) {
         view.fontControls()->textureBtn->click();
         EXPECT_TRUE(shown);
         EXPECT_FALSE(texture->isLoaded());
+
+        // A dialog's texture button: the texture clicked in the list, then Cancel, which leaves
+        // it and tells nobody, then "No texture".
+        QWidget form(&view, Qt::Dialog);
+        auto* button = new TvxTexBtn(&form);
+        button->setGeometry(4, 4, 70, 30);
+        int changes = 0;
+        button->onTextureChange = [&](TvxTexBtn&, bool) { ++changes; };
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const auto clickInDialog = [&](std::function<void(TvxTexDlg&)> act) {
+            whenTexturesDialogShows(act);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        clickInDialog(clickTheTexture);
+        EXPECT_EQ(button->textureId(), id);
+        EXPECT_EQ(changes, 1);
+        clickInDialog([](TvxTexDlg& d) { QTest::mouseClick(d.cancelBtn, Qt::LeftButton); });
+        EXPECT_EQ(button->textureId(), id);
+        EXPECT_EQ(changes, 1);
+        clickInDialog([](TvxTexDlg& d) { QTest::mouseClick(d.noTexBtn, Qt::LeftButton); });
+        EXPECT_EQ(button->textureId(), "");
+        EXPECT_EQ(changes, 2);
     });
 }
 
