@@ -195,10 +195,6 @@ const Treasons readAndRight = {
 const Treasons gapsToBuild = {
     {"TvxAppFrame::pickTexture",
      "the system's texture choice shows the texture dialog and resets the texture cache; the tool bar's texture button opens the dialog itself, and the choice cannot yet tell Cancel from No texture"},
-    {"ThistoryHost::viewOfSignal",
-     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
-    {"ThistoryHost::viewState",
-     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
 };
 
 
