@@ -184,6 +184,12 @@ public:
     }
     void activateWindow() override { window_.onActivate(); }
     void updatePastFuture(const TalphaBoxSL& signal) override {
+        // The buttons step what has the keys: a note put into the box or taken out of it while
+        // the doc has them leaves the doc's history on the buttons.
+        if (window_.focusTarget() != window_.noteAlphaBox_) {
+            window_.updatePastFuture();
+            return;
+        }
         if (TvxButton* b = window_.buttons_[TvxView::tbPast]) {
             b->setEnabled(signal.pastEnabled);
             b->setHint(QString::fromStdString(signal.pastHint));

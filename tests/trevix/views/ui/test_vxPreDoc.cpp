@@ -29,6 +29,7 @@
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -197,6 +198,19 @@ TEST_F(PreDoc, GoingBackShowsTheDocWhereItsEditBegan) {
         }
         vx->history->dropAllSteps();
     }
+}
+
+// A note put into the note box or taken out of it while the doc has the keys leaves the doc's
+// history on the "Go into Past" button.
+TEST_F(PreDoc, ANoteChangingBesideTheDocLeavesThePastButtonToTheHistory) {
+    show(newDoc());
+    ASSERT_NE(vx->history->newTimeJump("Delete Object"), nullptr);
+    TvxButton* past = window->toolButton(TvxView::tbPast);
+    ASSERT_TRUE(past->isEnabled());
+    window->noteBox()->setPlainText(QStringLiteral("a note"));
+    EXPECT_TRUE(past->isEnabled());
+    window->noteBox()->clear();
+    EXPECT_TRUE(past->isEnabled());
 }
 
 TEST_F(PreDoc, MovingADocToAnotherSlotShowsItThereAndGoesBackHere) {
