@@ -193,10 +193,6 @@ const Treasons readAndRight = {
 // Read and still to be built: the call reaches an empty default where the class in use should
 // act.
 const Treasons gapsToBuild = {
-    {"ThistoryHost::viewOfSignal",
-     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
-    {"ThistoryHost::viewState",
-     "a pending step keeps the view state of its signal's view, which going back restores; no view state is kept or restored yet"},
 };
 
 

@@ -99,7 +99,9 @@ public:
         (void)kest;
         return false;
     }
-    // The view of a signal and the view state of a view (-1 when none).
+    // The view a signal comes from, and the view state of a view: a number under which the host
+    // keeps what the view shows (showRestored brings it back); -1 when none. A host without doc
+    // views has neither.
     virtual TObject* viewOfSignal(TSL& signal) {
         (void)signal;
         return nullptr;

@@ -63,10 +63,12 @@ void newDeleteHistoryStep(TObject* obj, const std::string& caption) {
     if (vx && vx->history) vx->history->historyDeleteObject(obj, caption);
 }
 
-void beginChangeStep(TObject* obj, const std::string& caption) {
+void beginChangeStep(TObject* obj, const std::string& caption, const TSL& editSignal) {
     if (!vx || !vx->history) return;
     TSL signal(nullptr);
     signal.target = obj;
+    // The step keeps the view state of the view the edit happens in.
+    signal.window = editSignal.window;
     vx->history->beginPendingStep(signal, caption);
 }
 

@@ -68,9 +68,10 @@ void freeDeferredObjects();
 // recorded); a delete step also records the object as deleted. Nothing without a history.
 void newHistoryStep(const std::string& caption);
 void newDeleteHistoryStep(TObject* obj, const std::string& caption);
-// Opens a history step for an edit of obj in place; endChangeStep keeps it only when the
-// object's stream image changed meanwhile, and answers whether it did.
-void beginChangeStep(TObject* obj, const std::string& caption);
+// Opens a history step for an edit of obj in place, started by the signal (whose view the step
+// keeps the state of); endChangeStep keeps it only when the object's stream image changed
+// meanwhile, and answers whether it did.
+void beginChangeStep(TObject* obj, const std::string& caption, const TSL& editSignal);
 bool endChangeStep(TObject* obj);
 
 // The toolkit's plain message box with the text (through the system object's frame); nothing

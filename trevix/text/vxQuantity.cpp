@@ -571,13 +571,13 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     if (mode != 1 || !richText) return false;
     if (!asText && holdsOneFormula()) {
         // An equation is edited in its dialog, as "Edit Equation" does; no edit stays open.
-        beginChangeStep(this, "Edit Text");
+        beginChangeStep(this, "Edit Text", signal);
         editOneFormula(&signal);
         endChangeStep(this);
         return false;
     }
     // One history step for the whole edit, kept only when the quantity's stream image changed.
-    beginChangeStep(this, "Edit Text");
+    beginChangeStep(this, "Edit Text", signal);
     editing = true;
     textBeforeEdit = plainText();
     // The text timeline records this text's edits until the edit ends.

@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
@@ -180,6 +184,12 @@ public:
     }
     void activateWindow() override { window_.onActivate(); }
     void updatePastFuture(const TalphaBoxSL& signal) override {
+        // The buttons step what has the keys: a note put into the box or taken out of it while
+        // the doc has them leaves the doc's history on the buttons.
+        if (window_.focusTarget() != window_.noteAlphaBox_) {
+            window_.updatePastFuture();
+            return;
+        }
         if (TvxButton* b = window_.buttons_[TvxView::tbPast]) {
             b->setEnabled(signal.pastEnabled);
             b->setHint(QString::fromStdString(signal.pastHint));
@@ -282,6 +292,31 @@ public:
             window_.showStatus(QString::fromUtf8(e.what()).toStdU16String(), 0, 0);
         }
         if (doc) doc->showInView(window_);
+        if (step.viewState >= 0) restoreViewState(step);
+    }
+    // The window whose doc view sends the signal; nullptr for a signal of no view.
+    TObject* viewOfSignal(TSL& signal) override {
+        auto* control = dynamic_cast<TfocViewCtl*>(signal.window);
+        auto* window = control ? dynamic_cast<TvxView*>(control->focWindow()) : nullptr;
+        return window ? window->historyObject() : nullptr;
+    }
+    // Keeps the place and the scale of the window's master view, with the doc it shows, under
+    // the smallest number that no step uses; -1 when the window shows no doc.
+    int32_t viewState(TObject* view) override {
+        TvxView* window = windowOf(view);
+        TfocViewUser1* user = window ? window->masterUser() : nullptr;
+        if (!user || !window->masterDoc_ || !user->screen()) return -1;
+        std::set<int32_t> used;
+        if (vx && vx->history) {
+            for (const auto& step : vx->history->steps) used.insert(step->viewState);
+            if (vx->history->pendingStep) used.insert(vx->history->pendingStep->viewState);
+        }
+        std::erase_if(viewStates_, [&used](const auto& entry) { return !used.contains(entry.first); });
+        int32_t number = 0;
+        while (used.contains(number)) ++number;
+        const TcoRect visible = user->visibleWorldRect();
+        viewStates_[number] = TkeptView{window->masterDoc_->id, user->zoom(), visible.left, visible.top};
+        return number;
     }
     void refreshHistoryControls() override { window_.updatePastFuture(); }
     void showStatus(const std::string& text) override {
@@ -290,10 +325,37 @@ public:
     void clearStatus() override { window_.clearStatusOf(historyStatusId); }
 
 private:
+    // The place and scale of a master view when a step opened.
+    struct TkeptView {
+        std::string docId;
+        double zoom = 1.0;
+        double left = 0;
+        double top = 0;
+    };
+
+    TvxView* windowOf(TObject* view) const {
+        if (view == window_.historyObject()) return &window_;
+        TfocWindows* windows = focWindows();
+        for (int32_t i = 0; windows && i < windows->windowCount(); ++i)
+            if (auto* other = dynamic_cast<TvxView*>(windows->windowAt(i)); other && other->historyObject() == view)
+                return other;
+        return nullptr;
+    }
+    // The restored doc comes back at the place and scale its window had when the step opened.
+    void restoreViewState(const TtimeJump& step) {
+        const auto it = viewStates_.find(step.viewState);
+        TfocViewUser1* user = window_.masterUser();
+        if (it == viewStates_.end() || !user || !window_.masterDoc_ || window_.masterDoc_->id != it->second.docId)
+            return;
+        user->setZoom(it->second.zoom);
+        user->scrollToDocPoint(true, it->second.left, it->second.top);
+    }
+
     // The owner of the history's texts in the status bar.
     static constexpr int32_t historyStatusId = 925;
     TvxView& window_;
     std::string restorePath_;
+    std::map<int32_t, TkeptView> viewStates_;
 };
 
 TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique<TvxFont>()) {

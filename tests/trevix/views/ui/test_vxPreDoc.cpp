@@ -29,6 +29,7 @@
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -41,6 +42,8 @@
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxTextInit.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/shapes/vxShapesInit.h"
 
 namespace trevix {
@@ -134,6 +137,80 @@ TEST_F(PreDoc, GoingBackOverANewDocDeletesItAndAStepShownElsewhereStays) {
     EXPECT_EQ(second->masterDoc()->id, a);
     EXPECT_EQ(shownId(), b);
     second->setMasterDoc(nullptr);
+}
+
+// An edit of an item's text in place keeps where its window stood: going into the past (and
+// into the future again) shows the doc at the place and the scale it had when the edit began,
+// wherever the view went since. An edit begun by a signal of no view keeps no view state, and
+// the doc comes back as any restored doc does, at the program's zoom.
+TEST_F(PreDoc, GoingBackShowsTheDocWhereItsEditBegan) {
+    installText();
+    installShapes();
+    struct Tcase {
+        const char* what;
+        bool fromTheView;
+    };
+    for (const Tcase& c : {Tcase{"an edit in the view", true}, Tcase{"an edit without a view", false}}) {
+        SCOPED_TRACE(c.what);
+        show(newDoc());
+        Tfocus* doc = window->masterDoc();
+        auto owned = Tbitem::createWithText("x");
+        Tbitem* item = owned.get();
+        doc->addObject(owned.release());
+        auto* q = dynamic_cast<TvxQ*>(item->u_get_Q());
+        ASSERT_NE(q, nullptr);
+        TfocViewUser1* view = window->masterUser();
+        view->setZoom(2.5);
+        const TcoRect page = view->visibleWorldRect();
+        view->scrollToDocPoint(true, page.left + 3000, page.top - 2000);
+        const TcoRect before = view->visibleWorldRect();
+        ASSERT_NE(before.left, page.left);
+
+        TSL& signal = view->signal();
+        TSL noView(nullptr);
+        TSL& editSignal = c.fromTheView ? static_cast<TSL&>(signal) : noView;
+        editSignal.setTarget(item);
+        ASSERT_TRUE(q->startEditing(editSignal, false, true));
+        q->setWideText(u"changed", nullptr);
+        q->finishEditing(false);
+        TtimeJump* step = vx->history->currentStep();
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->caption, "Edit Text");
+        EXPECT_EQ(step->viewState >= 0, c.fromTheView);
+
+        view->setZoom(1.5);
+        view->scrollToDocPoint(true, page.left, page.top);
+        signal.setTarget(item);
+        ASSERT_TRUE(signal.undo());
+        view = window->masterUser();
+        ASSERT_NE(window->masterDoc(), nullptr);
+        EXPECT_EQ(window->masterDoc()->id, step->shownDocId);
+        if (c.fromTheView) {
+            EXPECT_NEAR(view->zoom(), 2.5, 0.005);
+            EXPECT_NEAR(view->visibleWorldRect().left, before.left, 1e-6);
+            EXPECT_NEAR(view->visibleWorldRect().top, before.top, 1e-6);
+            view->setZoom(1.5);
+            ASSERT_TRUE(view->signal().redo());
+            EXPECT_NEAR(window->masterUser()->zoom(), 2.5, 0.005);
+        } else {
+            // The canvas takes the zoom within a device pixel.
+            EXPECT_NEAR(view->zoom(), vx->defaultViewCfg ? vx->defaultViewCfg->zoom : 1.0, 0.005);
+        }
+        vx->history->dropAllSteps();
+    }
+}
+
+// A note put into the note box or taken out of it while the doc has the keys leaves the doc's
+// history on the "Go into Past" button.
+TEST_F(PreDoc, ANoteChangingBesideTheDocLeavesThePastButtonToTheHistory) {
+    show(newDoc());
+    ASSERT_NE(vx->history->newTimeJump("Delete Object"), nullptr);
+    TvxButton* past = window->toolButton(TvxView::tbPast);
+    ASSERT_TRUE(past->isEnabled());
+    window->noteBox()->setPlainText(QStringLiteral("a note"));
+    EXPECT_TRUE(past->isEnabled());
+    window->noteBox()->clear();
+    EXPECT_TRUE(past->isEnabled());
 }
 
 TEST_F(PreDoc, MovingADocToAnotherSlotShowsItThereAndGoesBackHere) {
