@@ -167,6 +167,7 @@ TXMLNodeList::~TXMLNodeList() {
         if (live(e)) liveNode(e)->FSlotList = nullptr;
     for (size_t i = 0; i < FList.size(); ++i)
         if (held(FList[i])) heldNode(std::exchange(FList[i], 0))->release();
+    delete FSpare;
     if (FHolder) FHolder->release();
 }
 
@@ -176,6 +177,7 @@ void TXMLNodeList::AddDirect(const TIntfPtr<IXMLNode>& Node) {
 }
 
 void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TXMLDocument>& Document) {
+    if (FSpare && FSpare->FHolder != Holder) delete std::exchange(FSpare, nullptr);
     Holder->addRef();
     if (FHolder) FHolder->release();
     FHolder = Holder;
@@ -187,7 +189,17 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     const uintptr_t e = FList[Index];
     if (held(e)) return TIntfPtr<IXMLNode>(heldNode(e));
     if (live(e)) return liveNode(e)->self();
-    auto* n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
+    TXMLNode* n = std::exchange(FSpare, nullptr);
+    if (n) {
+        // What the constructor gives a new wrapper of the entry; the holder is the list's already.
+        n->FPlatformNode = e;
+        n->FPlatformKind = 0;
+        TXMLNode* owner = FFor == Tfor::children ? Owner() : nullptr;
+        if (owner) n->FParentNode = owner->Anchor();
+        n->FDocument = FDocAnchor.get() ? FDocAnchor : TXMLAnchor<TXMLDocument>();
+    } else {
+        n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
+    }
     n->FSlotList = this;
     n->FSlotIndex = static_cast<int32_t>(Index);
     FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;
@@ -197,7 +209,10 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
 size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
     // From the position the wrapper had, outwards: edits since have moved it by a few places.
     const uintptr_t e = reinterpret_cast<uintptr_t>(&Node) | liveTag;
-    const size_t n = FList.size(), hint = std::min(static_cast<size_t>(Node.FSlotIndex), n ? n - 1 : 0);
+    const size_t n = FList.size(), at = static_cast<size_t>(Node.FSlotIndex);
+    if (at < n && FList[at] == e) [[likely]]
+        return at;
+    const size_t hint = std::min(at, n ? n - 1 : 0);
     for (size_t d = 0; d < n; ++d) {
         if (hint + d < n && FList[hint + d] == e) return hint + d;
         if (d <= hint && FList[hint - d] == e) return hint - d;
@@ -208,6 +223,28 @@ size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
 void TXMLNodeList::Forget(TXMLNode& Node) {
     if (const size_t i = SlotOf(Node); i < FList.size()) FList[i] = Node.FPlatformNode;
     Node.FSlotList = nullptr;
+}
+
+void TXMLNodeList::Recycle(TXMLNode& Node) {
+    Forget(Node);
+    if (FSpare || Node.FHolder != FHolder) {
+        delete &Node;
+        return;
+    }
+    // Its lists, as a new wrapper would make them again and held by it alone, are kept for the
+    // next node it stands for; the reference to its parent goes, as it would keep the parent's
+    // wrapper from going.
+    int which = 0;
+    for (TIntfPtr<IXMLNodeList>* list : {&Node.FChildNodes, &Node.FAttributeNodes}) {
+        if (*list) {
+            if (TXMLNodeList* old = std::exchange(Node.FKeptLists[which], nullptr)) old->release();
+            Node.FKeptLists[which] = static_cast<TXMLNodeList*>(list->detach());
+        }
+        ++which;
+    }
+    Node.FParentNode = nullptr;
+    Node.FDocument = nullptr;
+    FSpare = &Node;
 }
 
 void TXMLNodeList::Keep(TXMLNode& Node) {
@@ -477,7 +514,25 @@ TXMLNode::~TXMLNode() {
     if (std::vector<TXMLNode*>* hosted = HostedNodes())
         for (TXMLNode* n : *hosted) n->FRare->FHostNode = nullptr;
     if (TXMLNode* host = HostNode()) std::erase(host->Rare().FHostedNodes, this);
+    for (TXMLNodeList* l : FKeptLists)
+        if (l) l->release();
     if (FHolder) FHolder->release();
+}
+
+TXMLNodeList* TXMLNode::TakeKeptList(int Which, msxml::TxmlDocHolder* Holder) {
+    TXMLNodeList* l = std::exchange(FKeptLists[Which], nullptr);
+    if (!l) return nullptr;
+    // Held by this node alone, unchanged, and with no wrapper of its entries out: it starts again
+    // empty, as a new list would, keeping its storage and spare wrapper.
+    if (l->FHolder != Holder) {
+        l->release();
+        return nullptr;
+    }
+    l->FList.clear();
+    l->FDefaultNamespaceURI.reset();
+    l->FEdited = false;
+    l->refs_ = 0;
+    return l;
 }
 
 const TXMLAnchor<TXMLNode>& TXMLNode::Anchor() {
@@ -527,7 +582,9 @@ TIntfPtr<IXMLNode> TXMLNode::CreatePlatformChild(msxml::TxmlDocHolder* Holder, u
 }
 
 DOMNodeType TXMLNode::NodeType() {
-    return FHolder ? msxml::domKind(unpackNode(FPlatformNode)) : FDOMNode->get_nodeType();
+    if (!FHolder) return FDOMNode->get_nodeType();
+    if (!FPlatformKind) FPlatformKind = msxml::domKind(unpackNode(FPlatformNode));
+    return FPlatformKind;
 }
 
 DOMString TXMLNode::NodeName() {
@@ -579,8 +636,9 @@ int32_t TXMLNode::release() {
     if (n == 0) {
         // A wrapper that a list made on demand goes with its last holder, unless it keeps
         // something of its own: then the list holds it from now on.
-        if (FSlotList && !Discardable()) FSlotList->Keep(*this);
-        else delete this;
+        if (!FSlotList) delete this;
+        else if (Discardable()) FSlotList->Recycle(*this);
+        else FSlotList->Keep(*this);
     } else if (doc) {
         doc->release();  // may free the document and with it this node: nothing follows
     }
@@ -598,6 +656,8 @@ bool TXMLNode::Discardable() const {
         if (!l || !l->Pristine(*this)) return false;
         ++lists;
     }
+    for (const TXMLNodeList* l : FKeptLists)
+        if (l) ++lists;
     return anchor_.shares() == (anchor_ ? 1 + lists : 0);
 }
 
@@ -1014,18 +1074,19 @@ void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNo
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
-    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
-    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     msxml::TxmlDocHolder* holder = nullptr;
     uintptr_t node = 0;
     if (MakesPlatformChildren() && PlatformNode(holder, node)) {
         xmlNodePtr parent = unpackNode(node).n();
         size_t n = 0;
         for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
-        list->FList.reserve(n);
         // The document's children are made at once: the document element carries the counts of
         // its holders over to the document, from the first holder on.
         const bool onDemand = NodeType() != DOCUMENT_NODE;
+        TXMLNodeList* list = onDemand ? TakeKeptList(0, holder) : nullptr;
+        if (!list) list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
+        TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
+        list->FList.reserve(n);
         if (onDemand) list->UsePlatform(holder, FDocument);
         for (xmlNodePtr c = n ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
             if (onDemand) list->AddPlatform(packNode(TmsNode::of(c)));
@@ -1033,6 +1094,8 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
         }
         return r;
     }
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
     const int32_t n = children->get_length();
     list->FList.reserve(static_cast<size_t>(n));
@@ -1041,14 +1104,14 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
-    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
-    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     msxml::TxmlDocHolder* holder = nullptr;
     uintptr_t node = 0;
     if (MakesPlatformChildren() && PlatformNode(holder, node)) {
         xmlNodePtr e = unpackNode(node).n();
-        if (!e || (e->type != XML_ELEMENT_NODE && e->type != XML_DTD_NODE)) return r;
-        if (e->type == XML_ELEMENT_NODE) {
+        if (e && e->type == XML_ELEMENT_NODE) {
+            TXMLNodeList* list = TakeKeptList(1, holder);
+            if (!list) list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
+            TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
             // The namespace declarations, then the attributes.
             list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
             list->UsePlatform(holder, FDocument);
@@ -1056,7 +1119,12 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
             for (xmlAttrPtr a = e->properties; a; a = a->next) list->AddPlatform(packNode(TmsNode::of(a)));
             return r;
         }
+        // Nothing but elements and document types has attributes.
+        if (!e || e->type != XML_DTD_NODE)
+            return TIntfPtr<IXMLNodeList>(static_cast<IXMLNodeList*>(new TXMLNodeList(this, TXMLNodeList::Tfor::attributes)));
     }
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     if (TIntfPtr<IDOMNamedNodeMap> map = DOM()->get_attributes()) {
         const int32_t n = map->get_length();
         list->FList.reserve(static_cast<size_t>(n));

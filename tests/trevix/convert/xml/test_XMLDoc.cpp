@@ -462,6 +462,56 @@ TEST(XmlDocument, NodesKeepWhatTheyHoldBetweenLookUps) {
     EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 2);
 }
 
+// A walk lets each wrapper go before it asks for the next node: the wrapper and the lists it made
+// then serve the next node, which must show its own children, attributes, parent and namespace.
+TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
+    const TIntfPtr<IXMLDocument> doc =
+        documentOf(u"<r xmlns:p='urn:p'><p:x q='3'><p:y/>t</p:x><a k='1' m='2'><b/><c/></a><e/></r>");
+    auto pass = [&] {
+        std::string out;
+        const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
+        for (int32_t i = 0; i < children->Count(); ++i) {
+            const TIntfPtr<IXMLNode> n = children->Get(i);
+            out += domToUtf8(n->NodeName()) + " in " + domToUtf8(n->ParentNode()->NodeName()) + ":";
+            const TIntfPtr<IXMLNodeList> attrs = n->AttributeNodes();
+            for (int32_t j = 0; j < attrs->Count(); ++j)
+                out += " " + domToUtf8(attrs->Get(j)->NodeName()) + "=" + text(attrs->Get(j)->NodeValue());
+            const TIntfPtr<IXMLNodeList> kids = n->ChildNodes();
+            out += " |";
+            for (int32_t j = 0; j < kids->Count(); ++j)
+                out += " " + domToUtf8(kids->Get(j)->NodeName()) + "/" + std::to_string(kids->Get(j)->NodeType());
+            // Names are looked up in the node's own namespace.
+            out += std::string(" y:") + (kids->FindNode(u"y") ? "found" : "none");
+            out += std::string(" b:") + (kids->FindNode(u"b") ? "found" : "none") + "\n";
+        }
+        return out;
+    };
+    const std::string first = pass();
+    EXPECT_EQ(first,
+              "p:x in r: q=3 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1 m=2 | b/1 c/1 y:none b:found\n"
+              "e in r: | y:none b:none\n");
+    EXPECT_EQ(pass(), first);
+
+    // A change through the DOM alone shows in the next walk.
+    const TIntfPtr<IDOMNode> e = doc->DOMDocument()->get_documentElement()->get_lastChild();
+    e->appendChild(doc->DOMDocument()->createElement(u"b"));
+    intfCast<IDOMElement>(e)->setAttribute(u"z", u"9");
+    EXPECT_EQ(pass(),
+              "p:x in r: q=3 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1 m=2 | b/1 c/1 y:none b:found\n"
+              "e in r: z=9 | b/1 y:none b:found\n");
+
+    // A list held past its node keeps that node's children.
+    const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
+    TIntfPtr<IXMLNodeList> aKids = children->Get(1)->ChildNodes();
+    const TIntfPtr<IXMLNode> x = children->Get(0);
+    EXPECT_EQ(x->ChildNodes()->Count(), 2);
+    EXPECT_EQ(aKids->Count(), 2);
+    EXPECT_EQ(aKids->Get(1)->NodeName(), u"c");
+    EXPECT_EQ(aKids->Get(1)->ParentNode()->NodeName(), u"a");
+}
+
 TEST(XmlDocumentSafety, ExternalEntitiesAreReadOnlyWhenAskedFor) {
     // Without the option the entity stays unread.
     const TIntfPtr<IXMLDocument> doc = LoadXMLDocument(u16(fixture("external-entity.xml")));
