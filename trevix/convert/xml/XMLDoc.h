@@ -133,6 +133,8 @@ public:
     }
     // How many share the record.
     int32_t shares() const { return a_ ? a_->refs : 0; }
+    // Whether both share one record (or are both empty).
+    bool sharesWith(const TXMLAnchor& o) const { return a_ == o.a_; }
     explicit operator bool() const { return a_ != nullptr; }
 
 private:

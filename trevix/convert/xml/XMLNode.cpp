@@ -196,7 +196,8 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
         n->FPlatformKind = 0;
         TXMLNode* owner = FFor == Tfor::children ? Owner() : nullptr;
         if (owner) n->FParentNode = owner->Anchor();
-        n->FDocument = FDocAnchor.get() ? FDocAnchor : TXMLAnchor<TXMLDocument>();
+        if (!FDocAnchor.get()) n->FDocument = nullptr;
+        else if (!n->FDocument.sharesWith(FDocAnchor)) n->FDocument = FDocAnchor;
     } else {
         n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
     }
@@ -243,7 +244,6 @@ void TXMLNodeList::Recycle(TXMLNode& Node) {
         ++which;
     }
     Node.FParentNode = nullptr;
-    Node.FDocument = nullptr;
     FSpare = &Node;
 }
 
