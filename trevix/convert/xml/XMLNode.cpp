@@ -193,7 +193,6 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     if (n) {
         // What the constructor gives a new wrapper of the entry; the holder is the list's already.
         n->FPlatformNode = e;
-        n->FPlatformKind = 0;
         TXMLNode* owner = FFor == Tfor::children ? Owner() : nullptr;
         if (owner) n->FParentNode = owner->Anchor();
         if (!FDocAnchor.get()) n->FDocument = nullptr;
@@ -201,6 +200,8 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     } else {
         n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
     }
+    // An element's attribute list holds its attributes and namespace declarations alone.
+    n->FPlatformKind = FFor == Tfor::attributes ? ATTRIBUTE_NODE : 0;
     n->FSlotList = this;
     n->FSlotIndex = static_cast<int32_t>(Index);
     FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;

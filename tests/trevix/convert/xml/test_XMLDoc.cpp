@@ -475,7 +475,8 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
             out += domToUtf8(n->NodeName()) + " in " + domToUtf8(n->ParentNode()->NodeName()) + ":";
             const TIntfPtr<IXMLNodeList> attrs = n->AttributeNodes();
             for (int32_t j = 0; j < attrs->Count(); ++j)
-                out += " " + domToUtf8(attrs->Get(j)->NodeName()) + "=" + text(attrs->Get(j)->NodeValue());
+                out += " " + domToUtf8(attrs->Get(j)->NodeName()) + "=" + text(attrs->Get(j)->NodeValue()) + "/" +
+                       std::to_string(attrs->Get(j)->NodeType());
             const TIntfPtr<IXMLNodeList> kids = n->ChildNodes();
             out += " |";
             for (int32_t j = 0; j < kids->Count(); ++j)
@@ -486,10 +487,13 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
         }
         return out;
     };
+    const TIntfPtr<IXMLNode> decl = doc->DocumentElement()->AttributeNodes()->Get(0);
+    EXPECT_EQ(decl->NodeName(), u"xmlns:p");
+    EXPECT_EQ(decl->NodeType(), ATTRIBUTE_NODE);
     const std::string first = pass();
     EXPECT_EQ(first,
-              "p:x in r: q=3 | p:y/1 #text/3 y:found b:none\n"
-              "a in r: k=1 m=2 | b/1 c/1 y:none b:found\n"
+              "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1/2 m=2/2 | b/1 c/1 y:none b:found\n"
               "e in r: | y:none b:none\n");
     EXPECT_EQ(pass(), first);
 
@@ -498,9 +502,9 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     e->appendChild(doc->DOMDocument()->createElement(u"b"));
     intfCast<IDOMElement>(e)->setAttribute(u"z", u"9");
     EXPECT_EQ(pass(),
-              "p:x in r: q=3 | p:y/1 #text/3 y:found b:none\n"
-              "a in r: k=1 m=2 | b/1 c/1 y:none b:found\n"
-              "e in r: z=9 | b/1 y:none b:found\n");
+              "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1/2 m=2/2 | b/1 c/1 y:none b:found\n"
+              "e in r: z=9/2 | b/1 y:none b:found\n");
 
     // A list held past its node keeps that node's children.
     const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
