@@ -177,12 +177,14 @@ void TXMLNodeList::AddDirect(const TIntfPtr<IXMLNode>& Node) {
 }
 
 void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TXMLDocument>& Document) {
-    if (FSpare && FSpare->FHolder != Holder) delete std::exchange(FSpare, nullptr);
-    Holder->addRef();
-    if (FHolder) FHolder->release();
-    FHolder = Holder;
+    if (Holder != FHolder) {
+        if (FSpare) delete std::exchange(FSpare, nullptr);
+        Holder->addRef();
+        if (FHolder) FHolder->release();
+        FHolder = Holder;
+    }
     FMadeAt = Holder->mutations;
-    FDocAnchor = Document;
+    if (!FDocAnchor.sharesWith(Document)) FDocAnchor = Document;
 }
 
 TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
@@ -211,10 +213,7 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
 size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
     // From the position the wrapper had, outwards: edits since have moved it by a few places.
     const uintptr_t e = reinterpret_cast<uintptr_t>(&Node) | liveTag;
-    const size_t n = FList.size(), at = static_cast<size_t>(Node.FSlotIndex);
-    if (at < n && FList[at] == e) [[likely]]
-        return at;
-    const size_t hint = std::min(at, n ? n - 1 : 0);
+    const size_t n = FList.size(), hint = std::min(static_cast<size_t>(Node.FSlotIndex), n ? n - 1 : 0);
     for (size_t d = 0; d < n; ++d) {
         if (hint + d < n && FList[hint + d] == e) return hint + d;
         if (d <= hint && FList[hint - d] == e) return hint - d;
@@ -223,7 +222,12 @@ size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
 }
 
 void TXMLNodeList::Forget(TXMLNode& Node) {
-    if (const size_t i = SlotOf(Node); i < FList.size()) FList[i] = Node.FPlatformNode;
+    // Mostly where it was made.
+    const size_t at = static_cast<size_t>(Node.FSlotIndex);
+    if (at < FList.size() && FList[at] == (reinterpret_cast<uintptr_t>(&Node) | liveTag))
+        FList[at] = Node.FPlatformNode;
+    else if (const size_t i = SlotOf(Node); i < FList.size())
+        FList[i] = Node.FPlatformNode;
     Node.FSlotList = nullptr;
 }
 
@@ -1079,17 +1083,21 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
     uintptr_t node = 0;
     if (MakesPlatformChildren() && PlatformNode(holder, node)) {
         xmlNodePtr parent = unpackNode(node).n();
-        size_t n = 0;
-        for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
         // The document's children are made at once: the document element carries the counts of
         // its holders over to the document, from the first holder on.
         const bool onDemand = NodeType() != DOCUMENT_NODE;
         TXMLNodeList* list = onDemand ? TakeKeptList(0, holder) : nullptr;
-        if (!list) list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
+        const bool fresh = !list;
+        if (fresh) list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
         TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
-        list->FList.reserve(n);
+        // A new list takes the room it needs at once; one used before mostly has it already.
+        if (fresh) {
+            size_t n = 0;
+            for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
+            list->FList.reserve(n);
+        }
         if (onDemand) list->UsePlatform(holder, FDocument);
-        for (xmlNodePtr c = n ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
+        for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
             if (onDemand) list->AddPlatform(packNode(TmsNode::of(c)));
             else list->AddDirect(CreatePlatformChild(holder, packNode(TmsNode::of(c)), false));
         }
@@ -1111,10 +1119,11 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
         xmlNodePtr e = unpackNode(node).n();
         if (e && e->type == XML_ELEMENT_NODE) {
             TXMLNodeList* list = TakeKeptList(1, holder);
-            if (!list) list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
+            const bool fresh = !list;
+            if (fresh) list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
             TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
             // The namespace declarations, then the attributes.
-            list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
+            if (fresh) list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
             list->UsePlatform(holder, FDocument);
             for (xmlNsPtr d = e->nsDef; d; d = d->next) list->AddPlatform(packNode(TmsNode::of(d)));
             for (xmlAttrPtr a = e->properties; a; a = a->next) list->AddPlatform(packNode(TmsNode::of(a)));

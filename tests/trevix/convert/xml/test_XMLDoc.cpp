@@ -466,7 +466,7 @@ TEST(XmlDocument, NodesKeepWhatTheyHoldBetweenLookUps) {
 // then serve the next node, which must show its own children, attributes, parent and namespace.
 TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     const TIntfPtr<IXMLDocument> doc =
-        documentOf(u"<r xmlns:p='urn:p'><p:x q='3'><p:y/>t</p:x><a k='1' m='2'><b/><c/></a><e/></r>");
+        documentOf(u"<r xmlns:p='urn:p'><p:x q='3'><p:y/>t</p:x><a k='1' m='2' n='4'><b/><c/><d/></a><e/></r>");
     auto pass = [&] {
         std::string out;
         const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
@@ -493,7 +493,7 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     const std::string first = pass();
     EXPECT_EQ(first,
               "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
-              "a in r: k=1/2 m=2/2 | b/1 c/1 y:none b:found\n"
+              "a in r: k=1/2 m=2/2 n=4/2 | b/1 c/1 d/1 y:none b:found\n"
               "e in r: | y:none b:none\n");
     EXPECT_EQ(pass(), first);
 
@@ -503,7 +503,7 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     intfCast<IDOMElement>(e)->setAttribute(u"z", u"9");
     EXPECT_EQ(pass(),
               "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
-              "a in r: k=1/2 m=2/2 | b/1 c/1 y:none b:found\n"
+              "a in r: k=1/2 m=2/2 n=4/2 | b/1 c/1 d/1 y:none b:found\n"
               "e in r: z=9/2 | b/1 y:none b:found\n");
 
     // A list held past its node keeps that node's children.
@@ -511,7 +511,7 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     TIntfPtr<IXMLNodeList> aKids = children->Get(1)->ChildNodes();
     const TIntfPtr<IXMLNode> x = children->Get(0);
     EXPECT_EQ(x->ChildNodes()->Count(), 2);
-    EXPECT_EQ(aKids->Count(), 2);
+    EXPECT_EQ(aKids->Count(), 3);
     EXPECT_EQ(aKids->Get(1)->NodeName(), u"c");
     EXPECT_EQ(aKids->Get(1)->ParentNode()->NodeName(), u"a");
 }
