@@ -58,6 +58,13 @@ public:
         v.kind_ = Kind::Null;
         return v;
     }
+    // The text that make() gives, made in the variant's own place; Null for an empty text.
+    template <class F>
+    static TXMLVariant TextOrNull(F&& make) {
+        TXMLVariant v(Made{}, std::forward<F>(make));
+        if (v.s_.empty()) v.kind_ = Kind::Null;
+        return v;
+    }
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -72,6 +79,10 @@ public:
     bool operator==(const TXMLVariant& other) const;
 
 private:
+    struct Made {};
+    template <class F>
+    TXMLVariant(Made, F&& make) : kind_(Kind::Text), s_(make()) {}
+
     Kind kind_ = Kind::Empty;
     int64_t i_ = 0;
     double d_ = 0;

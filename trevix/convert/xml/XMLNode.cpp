@@ -711,8 +711,7 @@ bool TXMLNode::IsTextElement() {
 }
 
 TXMLVariant TXMLNode::NodeValue() {
-    DOMString t = Text();
-    return t.empty() ? TXMLVariant::Null() : TXMLVariant(std::move(t));
+    return TXMLVariant::TextOrNull([this] { return Text(); });
 }
 
 TIntfPtr<IXMLDocument> TXMLNode::OwnerDocument() {
