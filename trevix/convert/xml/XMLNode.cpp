@@ -1,6 +1,7 @@
 // Nodes and node lists of the XML document layer.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -29,6 +30,12 @@ IXMLNode* heldNode(uintptr_t e) { return reinterpret_cast<IXMLNode*>(e); }
 TXMLNode* liveNode(uintptr_t e) { return reinterpret_cast<TXMLNode*>(e & ~uintptr_t{7}); }
 
 const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
+
+// The tree's text at s (never none).
+DOMString textAt(const xmlChar* s) {
+    const char* t = reinterpret_cast<const char*>(s);
+    return utf8ToDom(t, std::strlen(t));
+}
 
 TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
 
@@ -593,7 +600,13 @@ DOMNodeType TXMLNode::NodeType() {
 }
 
 DOMString TXMLNode::NodeName() {
-    return FHolder ? msxml::nodeName(unpackNode(FPlatformNode)) : FDOMNode->get_nodeName();
+    if (!FHolder) return FDOMNode->get_nodeName();
+    const TmsNode node = unpackNode(FPlatformNode);
+    // Most names are those of elements and attributes without a prefix: the name as it stands.
+    if (const xmlNodePtr n = node.n();
+        n && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && !(n->ns && n->ns->prefix) && n->name)
+        return textAt(n->name);
+    return msxml::nodeName(node);
 }
 
 DOMString TXMLNode::LocalName() {
@@ -729,7 +742,15 @@ DOMString TXMLNode::Text() {
         CheckTextNode();
         return DOM()->get_firstChild()->get_nodeValue();
     }
-    return FHolder ? msxml::nodeValue(unpackNode(FPlatformNode)) : FDOMNode->get_nodeValue();
+    if (!FHolder) return FDOMNode->get_nodeValue();
+    const TmsNode node = unpackNode(FPlatformNode);
+    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
+    if (const xmlNodePtr n = node.n()) {
+        const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
+        if (t->type == XML_TEXT_NODE && t->content)
+            return textAt(t->content);
+    }
+    return msxml::nodeValue(node);
 }
 
 DOMString TXMLNode::XML() { return NodeExtendedOf(DOM())->get_xml(); }

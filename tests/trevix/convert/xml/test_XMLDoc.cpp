@@ -2,6 +2,10 @@
 // lists, namespaces, change events and the safety of loading.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "trevix/convert/xml/XMLDoc.h"
 #include "trevix/foundation/vxStream.h"
 #include "xmlTestSupport.h"
@@ -514,6 +518,42 @@ TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
     EXPECT_EQ(aKids->Count(), 3);
     EXPECT_EQ(aKids->Get(1)->NodeName(), u"c");
     EXPECT_EQ(aKids->Get(1)->ParentNode()->NodeName(), u"a");
+}
+
+// The layer reads the names and values of most nodes straight from the tree: they are the DOM's,
+// for every kind of node and of name.
+TEST(XmlDocument, NamesAndValuesAreTheDomsOwn) {
+    const TIntfPtr<IXMLDocument> doc = documentOf(
+        u"<!DOCTYPE r [<!ENTITY e 'ent'>]>"
+        u"<r xmlns='urn:d' xmlns:p='urn:p' a='x&e;y' p:b='2' c='' d='&#233;t&#xE9;'>"
+        u"<p:q>t&#x10348;</p:q><![CDATA[raw]]><!--note--><?pi data?><s/>&e;</r>");
+    // An attribute of more than one text.
+    const TIntfPtr<IDOMDocument> dom = doc->DOMDocument();
+    const TIntfPtr<IDOMAttr> z = dom->createAttribute(u"z");
+    z->appendChild(dom->createTextNode(u"1"));
+    z->appendChild(dom->createTextNode(u"2"));
+    intfCast<IDOMElement>(dom->get_documentElement())->setAttributeNode(z);
+    doc->DocumentElement()->Resync();
+    std::vector<std::string> seen;
+    std::function<void(const TIntfPtr<IXMLNode>&)> visit = [&](const TIntfPtr<IXMLNode>& n) {
+        const DOMNodeType kind = n->NodeType();
+        const DOMString name = n->NodeName();
+        const TXMLVariant value = kind == ELEMENT_NODE ? TXMLVariant() : n->NodeValue();
+        seen.push_back(domToUtf8(name) + "=" + text(value));
+        const TIntfPtr<IDOMNode> dom = n->DOMNode();
+        EXPECT_EQ(name, dom->get_nodeName());
+        if (kind != ELEMENT_NODE) EXPECT_EQ(value.toText(), dom->get_nodeValue()) << domToUtf8(name);
+        if (kind != ELEMENT_NODE) return;
+        for (int32_t i = 0; i < n->AttributeNodes()->Count(); ++i) visit(n->AttributeNodes()->Get(i));
+        for (int32_t i = 0; i < n->ChildNodes()->Count(); ++i) visit(n->ChildNodes()->Get(i));
+    };
+    visit(doc->DocumentElement());
+    // Elements have no value here; the entity in the content was read as its text.
+    const std::vector<std::string> expected = {
+        "r=",     "xmlns=urn:d",        "xmlns:p=urn:p", "a=xenty", "p:b=2", "c=(null)", "d=\xC3\xA9t\xC3\xA9",
+        "z=12",   "p:q=",   "#text=t\xF0\x90\x8D\x88", "#cdata-section=raw", "#comment=note", "pi=data", "s=",
+        "#text=ent"};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(XmlDocumentSafety, ExternalEntitiesAreReadOnlyWhenAskedFor) {
