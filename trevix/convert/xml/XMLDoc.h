@@ -58,6 +58,13 @@ public:
         v.kind_ = Kind::Null;
         return v;
     }
+    // The text that make() gives, made in the variant's own place; Null for an empty text.
+    template <class F>
+    static TXMLVariant TextOrNull(F&& make) {
+        TXMLVariant v(Made{}, std::forward<F>(make));
+        if (v.s_.empty()) v.kind_ = Kind::Null;
+        return v;
+    }
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -72,6 +79,10 @@ public:
     bool operator==(const TXMLVariant& other) const;
 
 private:
+    struct Made {};
+    template <class F>
+    TXMLVariant(Made, F&& make) : kind_(Kind::Text), s_(make()) {}
+
     Kind kind_ = Kind::Empty;
     int64_t i_ = 0;
     double d_ = 0;
@@ -133,6 +144,8 @@ public:
     }
     // How many share the record.
     int32_t shares() const { return a_ ? a_->refs : 0; }
+    // Whether both share one record (or are both empty).
+    bool sharesWith(const TXMLAnchor& o) const { return a_ == o.a_; }
     explicit operator bool() const { return a_ != nullptr; }
 
 private:
@@ -434,6 +447,10 @@ private:
     // of its own: the list then holds it.
     void Forget(TXMLNode& Node);
     void Keep(TXMLNode& Node);
+    // A wrapper made on demand went and keeps nothing of its own: its entry holds the platform
+    // node again, and the list keeps the wrapper for the next entry asked for, so that a walk
+    // makes and frees no wrapper for each node it passes.
+    void Recycle(TXMLNode& Node);
     size_t SlotOf(const TXMLNode& Node) const;
     void ForgetDocument();
     // Whether the list, held by its owner alone, is what a new one made now would be: unchanged
@@ -447,6 +464,7 @@ private:
     TXMLAnchor<TXMLNode> FOwnerAnchor;
     TXMLAnchor<TXMLDocument> FDocAnchor;
     msxml::TxmlDocHolder* FHolder = nullptr;  // counted while set
+    TXMLNode* FSpare = nullptr;  // a wrapper nobody holds, of this list's holder, ready for an entry
     uint64_t FMadeAt = 0;  // the holder's count of tree changes when UsePlatform was called
     std::unique_ptr<DOMString> FDefaultNamespaceURI;
     int32_t FUpdateCount = 0;
@@ -591,6 +609,8 @@ protected:
     TXMLAnchor<TXMLNode> FParentNode;
     bool FIsDocElement = false;
     bool FReadOnly = false;
+    // The kind of the platform node once asked for (0 before): a node's kind never changes.
+    DOMNodeType FPlatformKind = 0;
 
 private:
     friend class TXMLDocument;
@@ -611,6 +631,9 @@ private:
     bool MakesPlatformChildren();
     // Whether the wrapper holds nothing that a new wrapper of its node would not have again.
     bool Discardable() const;
+    // The lists kept from the node this wrapper stood for before (see TXMLNodeList::Recycle), made
+    // ready for this one's children (0) or attributes (1); none when there is none to take.
+    TXMLNodeList* TakeKeptList(int Which, msxml::TxmlDocHolder* Holder);
     DOMString QualifiedAttrName(const DOMString& AttrName, const DOMString& NamespaceURI);
     TXMLVariant AbsentAttribute();
     TXMLDocOptions DocOptions() const;
@@ -626,6 +649,9 @@ private:
     TXMLNodeList* FSlotList = nullptr;
     int32_t FSlotIndex = 0;
     int32_t refs_ = 0;
+    // A recycled wrapper's lists of its children (0) and attributes (1), counted, that the next
+    // node it stands for fills again instead of making lists of its own.
+    TXMLNodeList* FKeptLists[2] = {nullptr, nullptr};
 };
 
 // The base of node classes that stand for a collection of their children; what a collection

@@ -1,6 +1,7 @@
 // Nodes and node lists of the XML document layer.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -29,6 +30,12 @@ IXMLNode* heldNode(uintptr_t e) { return reinterpret_cast<IXMLNode*>(e); }
 TXMLNode* liveNode(uintptr_t e) { return reinterpret_cast<TXMLNode*>(e & ~uintptr_t{7}); }
 
 const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
+
+// The tree's text at s (never none).
+DOMString textAt(const xmlChar* s) {
+    const char* t = reinterpret_cast<const char*>(s);
+    return utf8ToDom(t, std::strlen(t));
+}
 
 TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
 
@@ -167,6 +174,7 @@ TXMLNodeList::~TXMLNodeList() {
         if (live(e)) liveNode(e)->FSlotList = nullptr;
     for (size_t i = 0; i < FList.size(); ++i)
         if (held(FList[i])) heldNode(std::exchange(FList[i], 0))->release();
+    delete FSpare;
     if (FHolder) FHolder->release();
 }
 
@@ -176,18 +184,33 @@ void TXMLNodeList::AddDirect(const TIntfPtr<IXMLNode>& Node) {
 }
 
 void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TXMLDocument>& Document) {
-    Holder->addRef();
-    if (FHolder) FHolder->release();
-    FHolder = Holder;
+    if (Holder != FHolder) {
+        if (FSpare) delete std::exchange(FSpare, nullptr);
+        Holder->addRef();
+        if (FHolder) FHolder->release();
+        FHolder = Holder;
+    }
     FMadeAt = Holder->mutations;
-    FDocAnchor = Document;
+    if (!FDocAnchor.sharesWith(Document)) FDocAnchor = Document;
 }
 
 TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     const uintptr_t e = FList[Index];
     if (held(e)) return TIntfPtr<IXMLNode>(heldNode(e));
     if (live(e)) return liveNode(e)->self();
-    auto* n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
+    TXMLNode* n = std::exchange(FSpare, nullptr);
+    if (n) {
+        // What the constructor gives a new wrapper of the entry; the holder is the list's already.
+        n->FPlatformNode = e;
+        TXMLNode* owner = FFor == Tfor::children ? Owner() : nullptr;
+        if (owner) n->FParentNode = owner->Anchor();
+        if (!FDocAnchor.get()) n->FDocument = nullptr;
+        else if (!n->FDocument.sharesWith(FDocAnchor)) n->FDocument = FDocAnchor;
+    } else {
+        n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
+    }
+    // An element's attribute list holds its attributes and namespace declarations alone.
+    n->FPlatformKind = FFor == Tfor::attributes ? ATTRIBUTE_NODE : 0;
     n->FSlotList = this;
     n->FSlotIndex = static_cast<int32_t>(Index);
     FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;
@@ -206,8 +229,34 @@ size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
 }
 
 void TXMLNodeList::Forget(TXMLNode& Node) {
-    if (const size_t i = SlotOf(Node); i < FList.size()) FList[i] = Node.FPlatformNode;
+    // Mostly where it was made.
+    const size_t at = static_cast<size_t>(Node.FSlotIndex);
+    if (at < FList.size() && FList[at] == (reinterpret_cast<uintptr_t>(&Node) | liveTag))
+        FList[at] = Node.FPlatformNode;
+    else if (const size_t i = SlotOf(Node); i < FList.size())
+        FList[i] = Node.FPlatformNode;
     Node.FSlotList = nullptr;
+}
+
+void TXMLNodeList::Recycle(TXMLNode& Node) {
+    Forget(Node);
+    if (FSpare || Node.FHolder != FHolder) {
+        delete &Node;
+        return;
+    }
+    // Its lists, as a new wrapper would make them again and held by it alone, are kept for the
+    // next node it stands for; the reference to its parent goes, as it would keep the parent's
+    // wrapper from going.
+    int which = 0;
+    for (TIntfPtr<IXMLNodeList>* list : {&Node.FChildNodes, &Node.FAttributeNodes}) {
+        if (*list) {
+            if (TXMLNodeList* old = std::exchange(Node.FKeptLists[which], nullptr)) old->release();
+            Node.FKeptLists[which] = static_cast<TXMLNodeList*>(list->detach());
+        }
+        ++which;
+    }
+    Node.FParentNode = nullptr;
+    FSpare = &Node;
 }
 
 void TXMLNodeList::Keep(TXMLNode& Node) {
@@ -477,7 +526,25 @@ TXMLNode::~TXMLNode() {
     if (std::vector<TXMLNode*>* hosted = HostedNodes())
         for (TXMLNode* n : *hosted) n->FRare->FHostNode = nullptr;
     if (TXMLNode* host = HostNode()) std::erase(host->Rare().FHostedNodes, this);
+    for (TXMLNodeList* l : FKeptLists)
+        if (l) l->release();
     if (FHolder) FHolder->release();
+}
+
+TXMLNodeList* TXMLNode::TakeKeptList(int Which, msxml::TxmlDocHolder* Holder) {
+    TXMLNodeList* l = std::exchange(FKeptLists[Which], nullptr);
+    if (!l) return nullptr;
+    // Held by this node alone, unchanged, and with no wrapper of its entries out: it starts again
+    // empty, as a new list would, keeping its storage and spare wrapper.
+    if (l->FHolder != Holder) {
+        l->release();
+        return nullptr;
+    }
+    l->FList.clear();
+    l->FDefaultNamespaceURI.reset();
+    l->FEdited = false;
+    l->refs_ = 0;
+    return l;
 }
 
 const TXMLAnchor<TXMLNode>& TXMLNode::Anchor() {
@@ -527,11 +594,19 @@ TIntfPtr<IXMLNode> TXMLNode::CreatePlatformChild(msxml::TxmlDocHolder* Holder, u
 }
 
 DOMNodeType TXMLNode::NodeType() {
-    return FHolder ? msxml::domKind(unpackNode(FPlatformNode)) : FDOMNode->get_nodeType();
+    if (!FHolder) return FDOMNode->get_nodeType();
+    if (!FPlatformKind) FPlatformKind = msxml::domKind(unpackNode(FPlatformNode));
+    return FPlatformKind;
 }
 
 DOMString TXMLNode::NodeName() {
-    return FHolder ? msxml::nodeName(unpackNode(FPlatformNode)) : FDOMNode->get_nodeName();
+    if (!FHolder) return FDOMNode->get_nodeName();
+    const TmsNode node = unpackNode(FPlatformNode);
+    // Most names are those of elements and attributes without a prefix: the name as it stands.
+    if (const xmlNodePtr n = node.n();
+        n && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && !(n->ns && n->ns->prefix) && n->name)
+        return textAt(n->name);
+    return msxml::nodeName(node);
 }
 
 DOMString TXMLNode::LocalName() {
@@ -579,8 +654,9 @@ int32_t TXMLNode::release() {
     if (n == 0) {
         // A wrapper that a list made on demand goes with its last holder, unless it keeps
         // something of its own: then the list holds it from now on.
-        if (FSlotList && !Discardable()) FSlotList->Keep(*this);
-        else delete this;
+        if (!FSlotList) delete this;
+        else if (Discardable()) FSlotList->Recycle(*this);
+        else FSlotList->Keep(*this);
     } else if (doc) {
         doc->release();  // may free the document and with it this node: nothing follows
     }
@@ -598,6 +674,8 @@ bool TXMLNode::Discardable() const {
         if (!l || !l->Pristine(*this)) return false;
         ++lists;
     }
+    for (const TXMLNodeList* l : FKeptLists)
+        if (l) ++lists;
     return anchor_.shares() == (anchor_ ? 1 + lists : 0);
 }
 
@@ -646,8 +724,7 @@ bool TXMLNode::IsTextElement() {
 }
 
 TXMLVariant TXMLNode::NodeValue() {
-    DOMString t = Text();
-    return t.empty() ? TXMLVariant::Null() : TXMLVariant(std::move(t));
+    return TXMLVariant::TextOrNull([this] { return Text(); });
 }
 
 TIntfPtr<IXMLDocument> TXMLNode::OwnerDocument() {
@@ -665,7 +742,15 @@ DOMString TXMLNode::Text() {
         CheckTextNode();
         return DOM()->get_firstChild()->get_nodeValue();
     }
-    return FHolder ? msxml::nodeValue(unpackNode(FPlatformNode)) : FDOMNode->get_nodeValue();
+    if (!FHolder) return FDOMNode->get_nodeValue();
+    const TmsNode node = unpackNode(FPlatformNode);
+    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
+    if (const xmlNodePtr n = node.n()) {
+        const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
+        if (t->type == XML_TEXT_NODE && t->content)
+            return textAt(t->content);
+    }
+    return msxml::nodeValue(node);
 }
 
 DOMString TXMLNode::XML() { return NodeExtendedOf(DOM())->get_xml(); }
@@ -1014,25 +1099,32 @@ void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNo
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
-    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
-    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     msxml::TxmlDocHolder* holder = nullptr;
     uintptr_t node = 0;
     if (MakesPlatformChildren() && PlatformNode(holder, node)) {
         xmlNodePtr parent = unpackNode(node).n();
-        size_t n = 0;
-        for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
-        list->FList.reserve(n);
         // The document's children are made at once: the document element carries the counts of
         // its holders over to the document, from the first holder on.
         const bool onDemand = NodeType() != DOCUMENT_NODE;
+        TXMLNodeList* list = onDemand ? TakeKeptList(0, holder) : nullptr;
+        const bool fresh = !list;
+        if (fresh) list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
+        TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
+        // A new list takes the room it needs at once; one used before mostly has it already.
+        if (fresh) {
+            size_t n = 0;
+            for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
+            list->FList.reserve(n);
+        }
         if (onDemand) list->UsePlatform(holder, FDocument);
-        for (xmlNodePtr c = n ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
+        for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
             if (onDemand) list->AddPlatform(packNode(TmsNode::of(c)));
             else list->AddDirect(CreatePlatformChild(holder, packNode(TmsNode::of(c)), false));
         }
         return r;
     }
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
     const int32_t n = children->get_length();
     list->FList.reserve(static_cast<size_t>(n));
@@ -1041,22 +1133,28 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
-    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
-    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     msxml::TxmlDocHolder* holder = nullptr;
     uintptr_t node = 0;
     if (MakesPlatformChildren() && PlatformNode(holder, node)) {
         xmlNodePtr e = unpackNode(node).n();
-        if (!e || (e->type != XML_ELEMENT_NODE && e->type != XML_DTD_NODE)) return r;
-        if (e->type == XML_ELEMENT_NODE) {
+        if (e && e->type == XML_ELEMENT_NODE) {
+            TXMLNodeList* list = TakeKeptList(1, holder);
+            const bool fresh = !list;
+            if (fresh) list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
+            TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
             // The namespace declarations, then the attributes.
-            list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
+            if (fresh) list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
             list->UsePlatform(holder, FDocument);
             for (xmlNsPtr d = e->nsDef; d; d = d->next) list->AddPlatform(packNode(TmsNode::of(d)));
             for (xmlAttrPtr a = e->properties; a; a = a->next) list->AddPlatform(packNode(TmsNode::of(a)));
             return r;
         }
+        // Nothing but elements and document types has attributes.
+        if (!e || e->type != XML_DTD_NODE)
+            return TIntfPtr<IXMLNodeList>(static_cast<IXMLNodeList*>(new TXMLNodeList(this, TXMLNodeList::Tfor::attributes)));
     }
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
     if (TIntfPtr<IDOMNamedNodeMap> map = DOM()->get_attributes()) {
         const int32_t n = map->get_length();
         list->FList.reserve(static_cast<size_t>(n));

@@ -51,11 +51,16 @@ struct Tpools {
     TsizeClass classes[classCount];
 };
 
-[[gnu::always_inline]] inline Tpools& pools() {
-    // Never destroyed: objects may be released during the program's shut-down.
-    static Tpools* p = new Tpools();
-    return *p;
-}
+// Made before any code runs (no guard on each use) and never destroyed: objects may be released
+// during the program's shut-down.
+union TpoolsStore {
+    constexpr TpoolsStore() : pools() {}
+    ~TpoolsStore() {}
+    Tpools pools;
+};
+constinit TpoolsStore store;
+
+[[gnu::always_inline]] inline Tpools& pools() { return store.pools; }
 
 size_t classOf(size_t size) { return (size + granule - 1) / granule - 1; }
 

@@ -2,6 +2,10 @@
 // lists, namespaces, change events and the safety of loading.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "trevix/convert/xml/XMLDoc.h"
 #include "trevix/foundation/vxStream.h"
 #include "xmlTestSupport.h"
@@ -460,6 +464,96 @@ TEST(XmlDocument, NodesKeepWhatTheyHoldBetweenLookUps) {
     e.reset();
     eDom->appendChild(doc->DOMDocument()->createElement(u"f"));
     EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 2);
+}
+
+// A walk lets each wrapper go before it asks for the next node: the wrapper and the lists it made
+// then serve the next node, which must show its own children, attributes, parent and namespace.
+TEST(XmlDocument, AWrapperLetGoServesTheNextNodeAsItsOwn) {
+    const TIntfPtr<IXMLDocument> doc =
+        documentOf(u"<r xmlns:p='urn:p'><p:x q='3'><p:y/>t</p:x><a k='1' m='2' n='4'><b/><c/><d/></a><e/></r>");
+    auto pass = [&] {
+        std::string out;
+        const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
+        for (int32_t i = 0; i < children->Count(); ++i) {
+            const TIntfPtr<IXMLNode> n = children->Get(i);
+            out += domToUtf8(n->NodeName()) + " in " + domToUtf8(n->ParentNode()->NodeName()) + ":";
+            const TIntfPtr<IXMLNodeList> attrs = n->AttributeNodes();
+            for (int32_t j = 0; j < attrs->Count(); ++j)
+                out += " " + domToUtf8(attrs->Get(j)->NodeName()) + "=" + text(attrs->Get(j)->NodeValue()) + "/" +
+                       std::to_string(attrs->Get(j)->NodeType());
+            const TIntfPtr<IXMLNodeList> kids = n->ChildNodes();
+            out += " |";
+            for (int32_t j = 0; j < kids->Count(); ++j)
+                out += " " + domToUtf8(kids->Get(j)->NodeName()) + "/" + std::to_string(kids->Get(j)->NodeType());
+            // Names are looked up in the node's own namespace.
+            out += std::string(" y:") + (kids->FindNode(u"y") ? "found" : "none");
+            out += std::string(" b:") + (kids->FindNode(u"b") ? "found" : "none") + "\n";
+        }
+        return out;
+    };
+    const TIntfPtr<IXMLNode> decl = doc->DocumentElement()->AttributeNodes()->Get(0);
+    EXPECT_EQ(decl->NodeName(), u"xmlns:p");
+    EXPECT_EQ(decl->NodeType(), ATTRIBUTE_NODE);
+    const std::string first = pass();
+    EXPECT_EQ(first,
+              "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1/2 m=2/2 n=4/2 | b/1 c/1 d/1 y:none b:found\n"
+              "e in r: | y:none b:none\n");
+    EXPECT_EQ(pass(), first);
+
+    // A change through the DOM alone shows in the next walk.
+    const TIntfPtr<IDOMNode> e = doc->DOMDocument()->get_documentElement()->get_lastChild();
+    e->appendChild(doc->DOMDocument()->createElement(u"b"));
+    intfCast<IDOMElement>(e)->setAttribute(u"z", u"9");
+    EXPECT_EQ(pass(),
+              "p:x in r: q=3/2 | p:y/1 #text/3 y:found b:none\n"
+              "a in r: k=1/2 m=2/2 n=4/2 | b/1 c/1 d/1 y:none b:found\n"
+              "e in r: z=9/2 | b/1 y:none b:found\n");
+
+    // A list held past its node keeps that node's children.
+    const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
+    TIntfPtr<IXMLNodeList> aKids = children->Get(1)->ChildNodes();
+    const TIntfPtr<IXMLNode> x = children->Get(0);
+    EXPECT_EQ(x->ChildNodes()->Count(), 2);
+    EXPECT_EQ(aKids->Count(), 3);
+    EXPECT_EQ(aKids->Get(1)->NodeName(), u"c");
+    EXPECT_EQ(aKids->Get(1)->ParentNode()->NodeName(), u"a");
+}
+
+// The layer reads the names and values of most nodes straight from the tree: they are the DOM's,
+// for every kind of node and of name.
+TEST(XmlDocument, NamesAndValuesAreTheDomsOwn) {
+    const TIntfPtr<IXMLDocument> doc = documentOf(
+        u"<!DOCTYPE r [<!ENTITY e 'ent'>]>"
+        u"<r xmlns='urn:d' xmlns:p='urn:p' a='x&e;y' p:b='2' c='' d='&#233;t&#xE9;'>"
+        u"<p:q>t&#x10348;</p:q><![CDATA[raw]]><!--note--><?pi data?><s/>&e;</r>");
+    // An attribute of more than one text.
+    const TIntfPtr<IDOMDocument> dom = doc->DOMDocument();
+    const TIntfPtr<IDOMAttr> z = dom->createAttribute(u"z");
+    z->appendChild(dom->createTextNode(u"1"));
+    z->appendChild(dom->createTextNode(u"2"));
+    intfCast<IDOMElement>(dom->get_documentElement())->setAttributeNode(z);
+    doc->DocumentElement()->Resync();
+    std::vector<std::string> seen;
+    std::function<void(const TIntfPtr<IXMLNode>&)> visit = [&](const TIntfPtr<IXMLNode>& n) {
+        const DOMNodeType kind = n->NodeType();
+        const DOMString name = n->NodeName();
+        const TXMLVariant value = kind == ELEMENT_NODE ? TXMLVariant() : n->NodeValue();
+        seen.push_back(domToUtf8(name) + "=" + text(value));
+        const TIntfPtr<IDOMNode> dom = n->DOMNode();
+        EXPECT_EQ(name, dom->get_nodeName());
+        if (kind != ELEMENT_NODE) EXPECT_EQ(value.toText(), dom->get_nodeValue()) << domToUtf8(name);
+        if (kind != ELEMENT_NODE) return;
+        for (int32_t i = 0; i < n->AttributeNodes()->Count(); ++i) visit(n->AttributeNodes()->Get(i));
+        for (int32_t i = 0; i < n->ChildNodes()->Count(); ++i) visit(n->ChildNodes()->Get(i));
+    };
+    visit(doc->DocumentElement());
+    // Elements have no value here; the entity in the content was read as its text.
+    const std::vector<std::string> expected = {
+        "r=",     "xmlns=urn:d",        "xmlns:p=urn:p", "a=xenty", "p:b=2", "c=(null)", "d=\xC3\xA9t\xC3\xA9",
+        "z=12",   "p:q=",   "#text=t\xF0\x90\x8D\x88", "#cdata-section=raw", "#comment=note", "pi=data", "s=",
+        "#text=ent"};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(XmlDocumentSafety, ExternalEntitiesAreReadOnlyWhenAskedFor) {
