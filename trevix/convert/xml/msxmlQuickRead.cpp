@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <libxml/dict.h>
+#include <libxml/parserInternals.h>
 #include <libxml/uri.h>
 #include <libxml/xmlstring.h>
 
+#include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/xmldom.h"
 
 namespace trevix::msxml {
@@ -122,12 +124,11 @@ bool isXmlChar(uint32_t c) {
         (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Names (and short values) interned in the document's dictionary, with a small cache before it: a
-// document uses few of them, over and over.
+// Names interned in the document's dictionary, with a small cache before it: a document uses few
+// of them, over and over.
 class TnameCache {
 public:
     explicit TnameCache(xmlDictPtr dict) : dict_(dict) {}
-    // Also for empty texts (values), with s then pointing anywhere.
     const xmlChar* get(const char* s, size_t n) {
         const size_t h = n == 0 ? 0
                                 : n * 0x9E3779B1u + static_cast<uchar>(s[0]) * 31u +
@@ -230,21 +231,45 @@ private:
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
         released_ = p_;
     }
-    // A text node; contents of up to three bytes, mostly numbers, kept once in the dictionary.
-    xmlNodePtr newText(const char* t, size_t n) {
-        if (n > 3) return xmlNewDocTextLen(doc_, X(t), static_cast<int>(n));
-        const xmlChar* shared = values_->get(t, n);
-        if (!shared) return nullptr;
-        xmlNodePtr node = xmlNewDocText(doc_, nullptr);
-        if (node) node->content = const_cast<xmlChar*>(shared);
+    // The nodes of the tree, made in the document's arena as libxml2's constructors make them.
+    template <class T>
+    T* allocateNode() {
+        return static_cast<T*>(arena_->allocate(sizeof(T)));
+    }
+    xmlNodePtr newText(const char* t, size_t n) { return newCharacters(XML_TEXT_NODE, xmlStringText, t, n); }
+    xmlNodePtr newCharacters(xmlElementType type, const xmlChar* name, const char* t, size_t n) {
+        xmlNodePtr node = allocateNode<xmlNode>();
+        if (!node) return nullptr;
+        node->type = type;
+        node->name = name;
+        node->doc = doc_;
+        node->content = arena_->copy(t, n);
+        return node->content ? node : nullptr;
+    }
+    xmlNodePtr newElement(const xmlChar* name) {
+        xmlNodePtr node = allocateNode<xmlNode>();
+        if (!node) return nullptr;
+        node->type = XML_ELEMENT_NODE;
+        node->name = name;
+        node->doc = doc_;
         return node;
+    }
+    xmlAttrPtr newAttribute(xmlNodePtr element, xmlNsPtr ns, const xmlChar* name) {
+        xmlAttrPtr attr = allocateNode<xmlAttr>();
+        if (!attr) return nullptr;
+        attr->type = XML_ATTRIBUTE_NODE;
+        attr->name = name;
+        attr->ns = ns;
+        attr->parent = element;
+        attr->doc = doc_;
+        return attr;
     }
 
     const uchar* p_;
     const uchar* end_;
     const uchar* released_;
     const TquickReadOptions& options_;
-    TnameCache* values_ = nullptr;
+    TxmlArena* arena_ = nullptr;
     xmlDocPtr doc_ = nullptr;
     TnameCache* names_ = nullptr;
     std::vector<Tframe> stack_;
@@ -417,10 +442,8 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
             aname = names_->get(a.qname.p, a.qname.n);
         }
         if (!aname) return false;
-        xmlAttrPtr attr = xmlNewNsPropEatName(nullptr, ns, const_cast<xmlChar*>(aname), nullptr);
+        xmlAttrPtr attr = newAttribute(node, ns, aname);
         if (!attr) return false;
-        attr->parent = node;
-        attr->doc = doc_;
         if (last) {
             last->next = attr;
             attr->prev = last;
@@ -482,7 +505,7 @@ bool TquickReader::startTag() {
     const xmlChar* local =
         colon ? names_->get(qname.p + colon + 1, qname.n - colon - 1) : names_->get(qname.p, qname.n);
     if (!local) return false;
-    xmlNodePtr node = xmlNewDocNodeEatName(doc_, nullptr, const_cast<xmlChar*>(local), nullptr);
+    xmlNodePtr node = newElement(local);
     if (!node) return false;
     Tframe* parent = stack_.empty() ? nullptr : &stack_.back();
     append(parent ? parent->node : reinterpret_cast<xmlNodePtr>(doc_), node);
@@ -528,9 +551,9 @@ bool TquickReader::comment(xmlNodePtr parent) {
         }
     }
     if (p_ + 2 >= end_ || p_[2] != '>') return false;  // "--" within a comment
-    scratch_.assign(reinterpret_cast<const char*>(s), static_cast<size_t>(p_ - s));
+    const size_t n = static_cast<size_t>(p_ - s);
     p_ += 3;
-    xmlNodePtr node = xmlNewDocComment(doc_, X(scratch_.c_str()));
+    xmlNodePtr node = newCharacters(XML_COMMENT_NODE, xmlStringComment, reinterpret_cast<const char*>(s), n);
     if (!node) return false;
     append(parent, node);
     return true;
@@ -675,7 +698,7 @@ bool TquickReader::declaration(TquickReadResult& result) {
 }
 
 bool TquickReader::read(TquickReadResult& result) {
-    doc_ = xmlNewDoc(X("1.0"));
+    doc_ = TxmlArena::newDocument(arena_);
     if (!doc_) return false;
     doc_->dict = xmlDictCreate();
     doc_->standalone = -1;
@@ -683,16 +706,16 @@ bool TquickReader::read(TquickReadResult& result) {
     if (!options_.url.empty()) doc_->URL = xmlPathToURI(X(options_.url.c_str()));
     bool ok = doc_->dict != nullptr;
     if (ok) {
-        TnameCache names(doc_->dict), values(doc_->dict);
+        TnameCache names(doc_->dict);
         names_ = &names;
-        values_ = &values;
         ok = declaration(result) && misc() && startsWith("<") && end_ - p_ >= 2 && (nameTable.t[p_[1]] & 1) &&
             startTag() && content() && misc() && p_ == end_;
-        names_ = values_ = nullptr;
+        names_ = nullptr;
     }
     if (!ok) {
-        xmlFreeDoc(doc_);
+        xmlFreeDoc(doc_);  // and its arena with it
         doc_ = nullptr;
+        arena_ = nullptr;
         result = TquickReadResult{};
         return false;
     }

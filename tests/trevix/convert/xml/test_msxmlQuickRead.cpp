@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <libxml/tree.h>
 
+#include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/msxmlQuickRead.h"
 #include "trevix/convert/xml/msxmlTree.h"
 #include "trevix/foundation/vxStream.h"
@@ -14,6 +16,8 @@
 
 namespace trevix::msxml {
 namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 std::string str(const xmlChar* s) { return s ? "'" + std::string(reinterpret_cast<const char*>(s)) + "'" : "-"; }
 
@@ -199,6 +203,66 @@ TEST(MsxmlQuickRead, TheElementBoundStopsTheLoadAsBefore) {
     EXPECT_EQ(quick.parseError.errorCode, xmlTooManyElementsCode);
     TxmlElementBound roomy(4, "too many");
     EXPECT_TRUE(quick.loadXML(utf8ToDom(text)));
+}
+
+// The same edits on a tree the reader built and on the full parser's: libxml2 frees, replaces and
+// grows the reader's pieces as it does the heap's, and both end as the same text.
+TEST(MsxmlQuickRead, EditsOfTheReadersTreeMatchTheFullParsers) {
+    const std::string big(20000, 'b');  // beyond the arena's largest piece
+    const std::string text = "<?xml version=\"1.0\"?><r xmlns:p='urn:p' a='one' p:b='two'><t>first</t><u>" + big +
+        "</u><!-- note --><v w='x'><x/></v></r>";
+    std::string results[2];
+    for (int full = 0; full < 2; ++full) {
+        std::unique_ptr<TxmlFullParse> fullParse(full ? new TxmlFullParse : nullptr);
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(utf8ToDom(text)));
+        xmlDocPtr doc = h.doc();
+        xmlNodePtr r = xmlDocGetRootElement(doc);
+        ASSERT_EQ(isArenaMemory(r), !full);
+        xmlNodePtr t = r->children, u = t->next, comment = u->next, v = comment->next;
+        setNodeValue(h, TmsNode::of(t->children), u"replaced");  // frees the old text
+        setNodeValue(h, TmsNode::of(u->children), u"short");
+        setNodeValue(h, TmsNode::of(comment), u"changed");
+        setNodeValue(h, TmsNode::of(r->properties), u"1");  // the attribute's text goes
+        setAttribute(h, r, u"c", u"new");
+        setNodeValue(h, TmsNode::of(r->nsDef), u"urn:q");
+        // texts grown in place by libxml2
+        insertChild(h, t, TmsNode::of(newCharacterNode(h, doc, TEXT_NODE, u" and more")), nullptr, nullptr);
+        normalizeTree(h, r);
+        xmlNodeAddContent(t->children, X(" still"));
+        xmlNodeAddContent(v->properties->children, X("yz"));
+        // pieces freed by libxml2 at once
+        xmlNodePtr x = v->children;
+        xmlUnlinkNode(x);
+        xmlFreeNode(x);
+        xmlSetProp(v, X("w"), X("w2"));
+        removeChild(h, r, comment);
+        results[full] = domToUtf8(h.xml());
+        // a second load replaces the document; the first lives on for the nodes still held
+        ASSERT_TRUE(h.loadXML(utf8ToDom(text)));
+        EXPECT_EQ(domToUtf8(h.xml()).find("replaced"), std::string::npos);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(results[0].find("<t>replaced and more still</t>"), std::string::npos) << results[0];
+    EXPECT_NE(results[0].find("<v w=\"w2\"/>"), std::string::npos) << results[0];
+}
+
+TEST(MsxmlQuickRead, TheReadersMemoryGoesWithItsDocument) {
+    const void* node;
+    {
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(u"<r a='1'>text</r>"));
+        node = xmlDocGetRootElement(h.doc());
+        EXPECT_TRUE(isArenaMemory(node));
+        EXPECT_TRUE(isArenaMemory(h.doc()));
+        TxmlDocHolder other;
+        ASSERT_TRUE(other.loadXML(u"<s/>"));
+    }
+    EXPECT_FALSE(isArenaMemory(node));
+    // a document the reader gives up on leaves nothing behind
+    TquickReadResult r;
+    EXPECT_FALSE(quickRead("<r><a>", 6, TquickReadOptions{}, r));
+    EXPECT_EQ(r.doc, nullptr);
 }
 
 }  // namespace
