@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include <libxml/dict.h>
 #include <libxml/globals.h>
 #include <libxml/xmlmemory.h>
 
@@ -214,6 +215,22 @@ xmlChar* TxmlArena::copy(const char* text, size_t n) {
     std::memcpy(s, text, n);
     s[n] = 0;
     return s;
+}
+
+void TxmlArena::freeDocument(xmlDocPtr doc, bool treeOfArena) {
+    if (!doc) return;
+    if (!treeOfArena || !A::arenaOfDocument(doc) || doc->intSubset || doc->extSubset || doc->ids || doc->refs) {
+        xmlFreeDoc(doc);
+        return;
+    }
+    // What lies outside the arena: the dictionary, the document's own strings, and the record of
+    // the xml namespace that a search for it adds to any document.
+    xmlDictPtr dict = doc->dict;
+    if (doc->oldNs) xmlFreeNsList(doc->oldNs);
+    for (const xmlChar* s : {doc->version, reinterpret_cast<const xmlChar*>(doc->name), doc->encoding, doc->URL})
+        if (s && !(dict && xmlDictOwns(dict, s))) xmlFree(const_cast<xmlChar*>(s));
+    xmlFree(doc);  // the arena ends
+    if (dict) xmlDictFree(dict);
 }
 
 xmlDocPtr TxmlArena::newDocument(TxmlArena*& arena) {

@@ -27,6 +27,11 @@ public:
     // A copy of n bytes of text, ended by a zero.
     xmlChar* copy(const char* text, size_t n);
 
+    // Frees a document as xmlFreeDoc does. A document of an arena whose tree holds nothing but
+    // pieces of the arena (treeOfArena: nothing was put into it since the reader built it) goes
+    // without a walk over its nodes: the arena goes whole.
+    static void freeDocument(xmlDocPtr doc, bool treeOfArena);
+
     static constexpr size_t largestPiece = 8192;
 
 private:

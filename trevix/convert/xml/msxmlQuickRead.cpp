@@ -181,7 +181,7 @@ public:
     bool read(TquickReadResult& result);
 
 private:
-    bool declaration(TquickReadResult& result);
+    bool declaration();
     bool misc();
     bool startTag();
     bool endTag();
@@ -405,8 +405,12 @@ bool TquickReader::namespaces(xmlNodePtr node, xmlNsPtr& defaultNs) {
             prefix.assign(a.qname.p + 6, a.qname.n - 6);
             if (prefix == "xml" || prefix == "xmlns") return false;
         }
-        xmlNsPtr ns = xmlNewNs(nullptr, X(href.c_str()), isPrefix ? X(prefix.c_str()) : nullptr);
+        xmlNsPtr ns = allocateNode<xmlNs>();
         if (!ns) return false;
+        ns->type = XML_LOCAL_NAMESPACE;
+        ns->href = arena_->copy(href.data(), href.size());
+        if (isPrefix) ns->prefix = arena_->copy(prefix.data(), prefix.size());
+        if (!ns->href || (isPrefix && !ns->prefix)) return false;
         if (last)
             last->next = ns;
         else
@@ -631,7 +635,7 @@ bool TquickReader::misc() {
     }
 }
 
-bool TquickReader::declaration(TquickReadResult& result) {
+bool TquickReader::declaration() {
     if (!startsWith("<?xml") || end_ - p_ < 6 || !isBlank(p_[5])) return true;
     const uchar* at = p_ + 5;
     const uchar* close = at;
@@ -691,8 +695,10 @@ bool TquickReader::declaration(TquickReadResult& result) {
     const uchar* b = close;
     while (a < b && isBlank(*a)) ++a;
     while (b > a && isBlank(b[-1])) --b;
-    result.hasDeclaration = true;
-    result.declaration.assign(reinterpret_cast<const char*>(a), static_cast<size_t>(b - a));
+    xmlNodePtr pi = newCharacters(XML_PI_NODE, names_->get("xml", 3), reinterpret_cast<const char*>(a),
+                                  static_cast<size_t>(b - a));
+    if (!pi) return false;
+    append(reinterpret_cast<xmlNodePtr>(doc_), pi);
     p_ = close + 2;
     return true;
 }
@@ -708,7 +714,7 @@ bool TquickReader::read(TquickReadResult& result) {
     if (ok) {
         TnameCache names(doc_->dict);
         names_ = &names;
-        ok = declaration(result) && misc() && startsWith("<") && end_ - p_ >= 2 && (nameTable.t[p_[1]] & 1) &&
+        ok = declaration() && misc() && startsWith("<") && end_ - p_ >= 2 && (nameTable.t[p_[1]] & 1) &&
             startTag() && content() && misc() && p_ == end_;
         names_ = nullptr;
     }

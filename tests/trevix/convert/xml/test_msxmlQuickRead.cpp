@@ -7,6 +7,7 @@
 #include <string>
 
 #include <libxml/tree.h>
+#include <malloc.h>
 
 #include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/msxmlQuickRead.h"
@@ -263,6 +264,29 @@ TEST(MsxmlQuickRead, TheReadersMemoryGoesWithItsDocument) {
     TquickReadResult r;
     EXPECT_FALSE(quickRead("<r><a>", 6, TquickReadOptions{}, r));
     EXPECT_EQ(r.doc, nullptr);
+}
+
+// A document nothing changed goes whole; what lies outside its arena (the dictionary, its strings,
+// the record of the xml namespace that a search adds) goes with it, load after load. A changed
+// one goes node by node, with what the change added.
+TEST(MsxmlQuickRead, DocumentsFreedWholeLeaveNothingBehind) {
+    const DOMString text =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r xmlns='urn:d' xmlns:p='urn:p' xml:lang='en'><p:a b='1'/></r>";
+    auto cycle = [&](bool edit) {
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(text));
+        xmlNodePtr r = xmlDocGetRootElement(h.doc());
+        ASSERT_TRUE(isArenaMemory(r));
+        EXPECT_EQ(domToUtf8(namespaceURI(TmsNode::of(r->properties))), "http://www.w3.org/XML/1998/namespace");
+        EXPECT_NE(xmlSearchNs(h.doc(), r, X("xml")), nullptr);
+        if (edit) setNodeValue(h, TmsNode::of(r->children->properties), u"a longer value than before");
+        EXPECT_FALSE(domToUtf8(h.xml()).empty());
+    };
+    cycle(false);
+    cycle(true);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 200; ++i) cycle(i % 2 == 0);
+    EXPECT_LT(mallinfo2().uordblks, before + 2000);
 }
 
 }  // namespace
