@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <libxml/dict.h>
 #include <libxml/globals.h>
@@ -97,18 +98,29 @@ struct TarenaAccess {
         return reinterpret_cast<TxmlArena*>(base + sizeof(Tslab));
     }
 
+    // Slabs of the largest size that arenas gave back, kept for the next documents: their pages
+    // are the system's to take when it runs short (MADV_FREE), and until it does, a slab taken
+    // again needs no new pages (which cost more than anything else of a load).
+    static constexpr size_t keptBytes = size_t{512} << 20;
+    static inline std::mutex keptLock;
+    static inline std::vector<char*> kept;
+
     // A slab of size bytes (whole granules), aligned to a granule, or to a huge page when it is
-    // one or more of them; none when there is no memory.
-    static Tslab* newSlab(size_t size, bool first) {
-        const size_t align = size >= hugePage ? hugePage : granule;
-        const size_t mapped = size + align;
-        void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED) return nullptr;
-        char* raw = static_cast<char*>(m);
-        char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + align - 1) & ~(align - 1));
-        if (start > raw) munmap(raw, static_cast<size_t>(start - raw));
-        if (raw + mapped > start + size) munmap(start + size, static_cast<size_t>(raw + mapped - start - size));
-        if (size >= hugePage) madvise(start, size, MADV_HUGEPAGE);
+    // one or more of them; none when there is no memory. A slab taken from those kept holds
+    // whatever it held (recycled).
+    static Tslab* newSlab(size_t size, bool first, bool& recycled) {
+        char* start = nullptr;
+        recycled = false;
+        if (size == largestSlab) {
+            const std::lock_guard<std::mutex> lock(keptLock);
+            if (!kept.empty()) {
+                start = kept.back();
+                kept.pop_back();
+                recycled = true;
+            }
+        }
+        if (!start) start = mapSlab(size);
+        if (!start) return nullptr;
         if (!mark(start, size, first)) {
             unmark(start, size);
             munmap(start, size);
@@ -119,13 +131,32 @@ struct TarenaAccess {
         slab->size = size;
         return slab;
     }
+    static char* mapSlab(size_t size) {
+        const size_t align = size >= hugePage ? hugePage : granule;
+        const size_t mapped = size + align;
+        void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) return nullptr;
+        char* raw = static_cast<char*>(m);
+        char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + align - 1) & ~(align - 1));
+        if (start > raw) munmap(raw, static_cast<size_t>(start - raw));
+        if (raw + mapped > start + size) munmap(start + size, static_cast<size_t>(raw + mapped - start - size));
+        if (size >= hugePage) madvise(start, size, MADV_HUGEPAGE);
+        return start;
+    }
     static void dropSlab(Tslab* slab) {
         char* start = reinterpret_cast<char*>(slab);
         const size_t size = slab->size;
         unmark(start, size);
+        if (size == largestSlab) {
+            const std::lock_guard<std::mutex> lock(keptLock);
+            if ((kept.size() + 1) * size <= keptBytes && madvise(start, size, MADV_FREE) == 0) {
+                kept.push_back(start);
+                return;
+            }
+        }
         munmap(start, size);
     }
-    // The arena's end: every slab back to the system, the first (holding the arena) last.
+    // The arena's end: every slab back, the first (holding the arena) last.
     static void release(TxmlArena* arena) {
         Tslab* s = arena->slabs_;
         while (s) {
@@ -178,7 +209,7 @@ bool isArenaMemory(const void* p) { return p && A::inArena(p); }
 
 bool TxmlArena::grow() {
     const size_t size = nextSlab_;
-    Tslab* slab = A::newSlab(size, false);
+    Tslab* slab = A::newSlab(size, false, recycled_);
     if (!slab) return false;
     nextSlab_ = size < A::largestSlab ? size * 2 : size;
     // The first slab, which holds the arena, stays last in the list.
@@ -189,13 +220,7 @@ bool TxmlArena::grow() {
     return true;
 }
 
-void* TxmlArena::allocate(size_t size) {
-    size = (size + 7) & ~size_t{7};
-    if (size > largestPiece) {
-        void* p = xmlMalloc(size);
-        if (p) std::memset(p, 0, size);
-        return p;
-    }
+char* TxmlArena::take(size_t size) {
     for (;;) {
         // A piece never crosses a granule.
         const uintptr_t at = reinterpret_cast<uintptr_t>(next_);
@@ -203,14 +228,27 @@ void* TxmlArena::allocate(size_t size) {
         char* p = at + size > granuleEnd ? reinterpret_cast<char*>(granuleEnd) : next_;
         if (p + size <= end_) {
             next_ = p + size;
-            return p;  // fresh pages: zero already
+            return p;
         }
         if (!grow()) return nullptr;
     }
 }
 
+void* TxmlArena::allocate(size_t size) {
+    size = (size + 7) & ~size_t{7};
+    if (size > largestPiece) {
+        void* p = xmlMalloc(size);
+        if (p) std::memset(p, 0, size);
+        return p;
+    }
+    char* p = take(size);
+    // Fresh pages are zero already.
+    if (p && recycled_) std::memset(p, 0, size);
+    return p;
+}
+
 xmlChar* TxmlArena::copy(const char* text, size_t n) {
-    xmlChar* s = static_cast<xmlChar*>(n + 1 > largestPiece ? xmlMalloc(n + 1) : allocate(n + 1));
+    auto* s = static_cast<xmlChar*>(n + 1 > largestPiece ? xmlMalloc(n + 1) : take((n + 8) & ~size_t{7}));
     if (!s) return nullptr;
     std::memcpy(s, text, n);
     s[n] = 0;
@@ -238,7 +276,8 @@ xmlDocPtr TxmlArena::newDocument(TxmlArena*& arena) {
     if (!A::installHooks()) return nullptr;
     xmlDocPtr made = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!made) return nullptr;
-    Tslab* slab = A::newSlab(A::firstSlab, true);
+    bool recycled;
+    Tslab* slab = A::newSlab(A::firstSlab, true, recycled);
     if (!slab) {
         xmlFreeDoc(made);
         return nullptr;

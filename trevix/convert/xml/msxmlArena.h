@@ -1,6 +1,7 @@
 // The memory of a document that the quick reader builds: its nodes, attributes and strings are cut
-// from a few large blocks in reading order and go back to the system all at once, when libxml2
-// frees the document.
+// from a few large blocks in reading order and go back all at once, when libxml2 frees the
+// document (the largest blocks are kept for the next documents, their pages left for the system
+// to take back when it needs them).
 //
 // libxml2 frees any node or string of a tree one by one (an edit replacing a text, a node taken
 // out and freed), so its allocation hooks recognise arena memory: a free of a piece of an arena
@@ -37,11 +38,13 @@ public:
 private:
     TxmlArena() = default;
     bool grow();
+    char* take(size_t size);
 
     char* next_ = nullptr;
     char* end_ = nullptr;
     size_t nextSlab_ = 0;
     struct Tslab* slabs_ = nullptr;
+    bool recycled_ = false;  // the current slab held pieces before: they are zeroed when taken
 
     friend struct TarenaAccess;
 };

@@ -160,6 +160,7 @@ struct Tspan {
 struct Tattr {
     Tspan qname;
     size_t colon = 0;  // the position of the prefix's colon in qname; 0 for none
+    const xmlChar* name = nullptr;  // of a name without a prefix, in the dictionary
     Tspan value;
     bool plain = false;  // the value needs no decoding
     bool declaration = false;
@@ -443,7 +444,7 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
             a.ns = ns;
             aname = names_->get(local.data(), local.size());
         } else {
-            aname = names_->get(a.qname.p, a.qname.n);
+            aname = a.name;
         }
         if (!aname) return false;
         xmlAttrPtr attr = newAttribute(node, ns, aname);
@@ -489,17 +490,20 @@ bool TquickReader::startTag() {
             break;
         }
         if (p_ == before) return false;  // attributes stand apart
-        Tattr a;
+        Tattr& a = attrs_.emplace_back();
         if (!name(a.qname, a.colon)) return false;
         skipBlanks();
         if (p_ >= end_ || *p_ != '=') return false;
         ++p_;
         skipBlanks();
         if (!attrValue(a)) return false;
-        for (const Tattr& b : attrs_)
-            if (b.qname.view() == a.qname.view()) return false;  // an attribute twice
+        if (!a.colon && !(a.name = names_->get(a.qname.p, a.qname.n))) return false;
+        // An attribute twice: the same name of the dictionary, or the same qualified name.
+        for (size_t j = 0; j + 1 < attrs_.size(); ++j) {
+            const Tattr& b = attrs_[j];
+            if (a.colon ? b.colon && b.qname.view() == a.qname.view() : b.name == a.name) return false;
+        }
         if (a.qname.view().substr(0, 5) == "xmlns" && (a.qname.n == 5 || a.colon == 5)) declares = true;
-        attrs_.push_back(a);
     }
     if (++elements_ > options_.maxElements) return false;
     if (stack_.size() >= maxDepth) return false;

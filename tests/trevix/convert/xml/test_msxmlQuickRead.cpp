@@ -289,5 +289,44 @@ TEST(MsxmlQuickRead, DocumentsFreedWholeLeaveNothingBehind) {
     EXPECT_LT(mallinfo2().uordblks, before + 2000);
 }
 
+// The largest blocks of a document that went serve the next one: its nodes are as new.
+TEST(MsxmlQuickRead, BlocksOfAnEarlierDocumentServeTheNextAsNew) {
+    auto svg = [](int groups, const char* word) {
+        std::string t = "<svg xmlns='http://www.w3.org/2000/svg'>";
+        for (int i = 0; i < groups; ++i)
+            t += "<g id='g" + std::to_string(i) + "' fill='" + word + "'><rect x='1' y='2'/><text>" + word +
+                 "</text></g>";
+        return t + "</svg>";
+    };
+    {
+        TxmlDocHolder first;  // enough for several of the largest blocks
+        ASSERT_TRUE(first.loadXML(utf8ToDom(svg(20000, "first"))));
+    }
+    const std::string text = svg(8000, "second");
+    TxmlDocHolder quick, full;
+    ASSERT_TRUE(quick.loadXML(utf8ToDom(text)));
+    {
+        TxmlFullParse fullParse;
+        ASSERT_TRUE(full.loadXML(utf8ToDom(text)));
+    }
+    xmlNodePtr root = xmlDocGetRootElement(quick.doc());
+    EXPECT_TRUE(isArenaMemory(root));
+    // Fields the reader leaves as they come: checked along the links it made alone, before the
+    // trees are compared.
+    size_t unclean = 0;
+    auto clean = [&](xmlNodePtr n, xmlNodePtr last) {
+        unclean += n->_private || n->psvi || n->line || n->extra || (n == last) != !n->next;
+    };
+    for (xmlNodePtr g = root->children; g; g = g == root->last ? nullptr : g->next) {
+        clean(g, root->last);
+        for (xmlNodePtr n = g->children; n; n = n == g->last ? nullptr : n->next) {
+            clean(n, g->last);
+            if (n->children) clean(n->children, n->children);
+        }
+    }
+    ASSERT_EQ(unclean, 0u);
+    EXPECT_EQ(dumpDoc(quick.doc()), dumpDoc(full.doc()));
+}
+
 }  // namespace
 }  // namespace trevix::msxml
