@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -171,7 +172,7 @@ struct Tframe {
     xmlNodePtr node;
     xmlNsPtr defaultNs;
     std::string qname;
-    int8_t spacePreserved;  // -1 until asked
+    bool spacePreserved;  // by xml:space="preserve" on the element or the nearest ancestor saying
 };
 
 class TquickReader {
@@ -188,7 +189,7 @@ private:
     bool endTag();
     bool content();
     bool comment(xmlNodePtr parent);
-    bool text(Tframe& parent);
+    bool text(const Tframe& parent);
     bool name(Tspan& out, size_t& colon);
     bool attrValue(Tattr& a);
     bool namespaces(xmlNodePtr node, xmlNsPtr& defaultNs);
@@ -216,11 +217,7 @@ private:
             parent->children = child;
         parent->last = child;
     }
-    bool keepsBlanks(Tframe& f) {
-        if (options_.preserveWhiteSpace) return true;
-        if (f.spacePreserved < 0) f.spacePreserved = xmlNodeGetSpacePreserve(f.node) == 1 ? 1 : 0;
-        return f.spacePreserved == 1;
-    }
+    bool keepsBlanks(const Tframe& f) const { return options_.preserveWhiteSpace || f.spacePreserved; }
 
     // The pages of a mapped file before the position go now and then; nothing refers to them.
     void releaseRead() {
@@ -276,6 +273,7 @@ private:
     std::vector<Tframe> stack_;
     std::vector<Tattr> attrs_;
     std::string scratch_;
+    size_t spaceAttr_ = SIZE_MAX;  // the xml:space attribute of the start tag read
     int64_t elements_ = 0;
 };
 
@@ -433,6 +431,7 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
             const std::string prefix(a.qname.p, a.colon);
             const std::string_view local = a.qname.view().substr(a.colon + 1);
             if (prefix == "xml" && local == "id") return false;  // an identifier the document registers
+            if (prefix == "xml" && local == "space") spaceAttr_ = i;
             ns = xmlSearchNs(doc_, node, X(prefix.c_str()));
             if (!ns) return false;  // an undeclared prefix
             for (size_t j = 0; j < i; ++j) {
@@ -525,8 +524,23 @@ bool TquickReader::startTag() {
     } else {
         node->ns = defaultNs;
     }
+    spaceAttr_ = SIZE_MAX;
     if (!attributes(node, declares)) return false;
-    if (!empty) stack_.push_back(Tframe{node, defaultNs, std::string(qname.p, qname.n), -1});
+    if (empty) return true;
+    // xml:space as xmlNodeGetSpacePreserve reads it: "preserve" or "default" says, any other value
+    // leaves it to the parent.
+    bool preserved = parent && parent->spacePreserved;
+    if (spaceAttr_ != SIZE_MAX) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            if (a->ns == attrs_[spaceAttr_].ns && xmlStrEqual(a->name, X("space"))) {
+                const xmlChar* v = a->children ? a->children->content : nullptr;
+                if (xmlStrEqual(v, X("preserve")))
+                    preserved = true;
+                else if (xmlStrEqual(v, X("default")))
+                    preserved = false;
+            }
+    }
+    stack_.push_back(Tframe{node, defaultNs, std::string(qname.p, qname.n), preserved});
     return true;
 }
 
@@ -567,7 +581,7 @@ bool TquickReader::comment(xmlNodePtr parent) {
     return true;
 }
 
-bool TquickReader::text(Tframe& parent) {
+bool TquickReader::text(const Tframe& parent) {
     const uchar* s = p_;
     bool plain = true;
     for (;;) {

@@ -117,6 +117,7 @@ TEST(MsxmlQuickRead, CommonDocumentsMakeTheFullParsersTree) {
         "<?xml version='1.0' standalone='yes' ?><r a=\"\" b=' x\ty\nz\r\nw\rv' c='&#9;&#10;&#13;'>t\r\nu\rv</r>",
         "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><!-- before --><r><!--in--> <a/>  \n</r><!--after-->\n",
         "<r xml:space='preserve'> <a>  </a><b xml:space='default'>  <c/> </b></r>",
+        "<r xml:space='preserv&#101;'> <a xml:space='other'> <b/> </a><c xml:space=''> <d xml:space='default'> </d> </c></r>",
         "<p:r xmlns:p='urn:p' xmlns='urn:d' p:a='1' a='2'><s><q:t xmlns:q='urn:q' q:b='3'/></s><x xmlns='urn:e'/></p:r>",
         "<r>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 caf\xC3\xA9 ]] ] > </r>",
         "<r>  a  <b/>  &#32;  <c/>&#32;x</r>",
