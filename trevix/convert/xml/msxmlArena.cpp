@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include <libxml/dict.h>
 #include <libxml/globals.h>
@@ -101,9 +100,13 @@ struct TarenaAccess {
     // Slabs of the largest size that arenas gave back, kept for the next documents: their pages
     // are the system's to take when it runs short (MADV_FREE), and until it does, a slab taken
     // again needs no new pages (which cost more than anything else of a load).
+    // A plain array: slabs go back from within libxml2's free, which nothing may throw out of,
+    // and at any time until the process ends.
     static constexpr size_t keptBytes = size_t{512} << 20;
+    static constexpr size_t keptMost = keptBytes / largestSlab;
     static inline std::mutex keptLock;
-    static inline std::vector<char*> kept;
+    static inline char* kept[keptMost];
+    static inline size_t keptCount = 0;
 
     // A slab of size bytes (whole granules), aligned to a granule, or to a huge page when it is
     // one or more of them; none when there is no memory. A slab taken from those kept holds
@@ -113,9 +116,8 @@ struct TarenaAccess {
         recycled = false;
         if (size == largestSlab) {
             const std::lock_guard<std::mutex> lock(keptLock);
-            if (!kept.empty()) {
-                start = kept.back();
-                kept.pop_back();
+            if (keptCount > 0) {
+                start = kept[--keptCount];
                 recycled = true;
             }
         }
@@ -149,8 +151,8 @@ struct TarenaAccess {
         unmark(start, size);
         if (size == largestSlab) {
             const std::lock_guard<std::mutex> lock(keptLock);
-            if ((kept.size() + 1) * size <= keptBytes && madvise(start, size, MADV_FREE) == 0) {
-                kept.push_back(start);
+            if (keptCount < keptMost && madvise(start, size, MADV_FREE) == 0) {
+                kept[keptCount++] = start;
                 return;
             }
         }
