@@ -713,8 +713,10 @@ bool TquickReader::declaration() {
     const uchar* b = close;
     while (a < b && isBlank(*a)) ++a;
     while (b > a && isBlank(b[-1])) --b;
-    xmlNodePtr pi = newCharacters(XML_PI_NODE, names_->get("xml", 3), reinterpret_cast<const char*>(a),
-                                  static_cast<size_t>(b - a));
+    const xmlChar* target = names_->get("xml", 3);
+    xmlNodePtr pi = target ? newCharacters(XML_PI_NODE, target, reinterpret_cast<const char*>(a),
+                                           static_cast<size_t>(b - a))
+                           : nullptr;
     if (!pi) return false;
     append(reinterpret_cast<xmlNodePtr>(doc_), pi);
     p_ = close + 2;
