@@ -130,14 +130,31 @@ bool isXmlChar(uint32_t c) {
 class TnameCache {
 public:
     explicit TnameCache(xmlDictPtr dict) : dict_(dict) {}
-    const xmlChar* get(const char* s, size_t n) {
+    // readable: how many bytes from s may be read (at least n); from sixteen on, a name of up to
+    // sixteen bytes is compared with its entry in one step.
+    const xmlChar* get(const char* s, size_t n, size_t readable) {
         const size_t h = n == 0 ? 0
                                 : n * 0x9E3779B1u + static_cast<uchar>(s[0]) * 31u +
                 static_cast<uchar>(s[n - 1]) * 131u + static_cast<uchar>(s[n / 2]) * 7u;
         Tentry& e = entries_[(h ^ (h >> 7)) & (size - 1)];
-        if (e.name && e.length == n && std::memcmp(e.name, s, n) == 0) return e.name;
+        if (e.name && e.length == n) {
+            if (n <= sizeof e.key && readable >= sizeof e.key) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(e.key));
+                const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k)));
+                const unsigned wanted = (1u << n) - 1;
+                if ((same & wanted) == wanted) return e.name;
+            } else if (std::memcmp(e.name, s, n) == 0) {
+                return e.name;
+            }
+        }
         const xmlChar* name = xmlDictLookup(dict_, X(s), static_cast<int>(n));
-        if (name) e = {name, n};
+        if (name) {
+            e.name = name;
+            e.length = n;
+            std::memset(e.key, 0, sizeof e.key);
+            std::memcpy(e.key, s, n < sizeof e.key ? n : sizeof e.key);
+        }
         return name;
     }
 
@@ -145,6 +162,7 @@ private:
     struct Tentry {
         const xmlChar* name = nullptr;
         size_t length = 0;
+        alignas(16) char key[16] = {};  // the name's first bytes
     };
     static constexpr size_t size = 256;
     xmlDictPtr dict_;
@@ -205,6 +223,8 @@ private:
     void skipBlanks() {
         while (p_ < end_ && isBlank(*p_)) ++p_;
     }
+    // The bytes of the text from p on.
+    size_t readable(const char* p) const { return static_cast<size_t>(reinterpret_cast<const char*>(end_) - p); }
     bool startsWith(std::string_view s) const {
         return static_cast<size_t>(end_ - p_) >= s.size() && std::memcmp(p_, s.data(), s.size()) == 0;
     }
@@ -441,7 +461,7 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
                     return false;  // one name of one namespace twice
             }
             a.ns = ns;
-            aname = names_->get(local.data(), local.size());
+            aname = names_->get(local.data(), local.size(), readable(local.data()));
         } else {
             aname = a.name;
         }
@@ -496,7 +516,7 @@ bool TquickReader::startTag() {
         ++p_;
         skipBlanks();
         if (!attrValue(a)) return false;
-        if (!a.colon && !(a.name = names_->get(a.qname.p, a.qname.n))) return false;
+        if (!a.colon && !(a.name = names_->get(a.qname.p, a.qname.n, readable(a.qname.p)))) return false;
         // An attribute twice: the same name of the dictionary, or the same qualified name.
         for (size_t j = 0; j + 1 < attrs_.size(); ++j) {
             const Tattr& b = attrs_[j];
@@ -510,7 +530,8 @@ bool TquickReader::startTag() {
     const std::string_view prefix = qname.view().substr(0, colon);
     if (colon && (prefix == "xmlns" || prefix == "xml")) return false;
     const xmlChar* local =
-        colon ? names_->get(qname.p + colon + 1, qname.n - colon - 1) : names_->get(qname.p, qname.n);
+        colon ? names_->get(qname.p + colon + 1, qname.n - colon - 1, readable(qname.p + colon + 1))
+              : names_->get(qname.p, qname.n, readable(qname.p));
     if (!local) return false;
     xmlNodePtr node = newElement(local);
     if (!node) return false;
@@ -713,7 +734,7 @@ bool TquickReader::declaration() {
     const uchar* b = close;
     while (a < b && isBlank(*a)) ++a;
     while (b > a && isBlank(b[-1])) --b;
-    const xmlChar* target = names_->get("xml", 3);
+    const xmlChar* target = names_->get("xml", 3, 3);
     xmlNodePtr pi = target ? newCharacters(XML_PI_NODE, target, reinterpret_cast<const char*>(a),
                                            static_cast<size_t>(b - a))
                            : nullptr;

@@ -122,6 +122,10 @@ TEST(MsxmlQuickRead, CommonDocumentsMakeTheFullParsersTree) {
         "<r>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 caf\xC3\xA9 ]] ] > </r>",
         "<r>  a  <b/>  &#32;  <c/>&#32;x</r>",
         "<r  a = \"1\"\n b='2' ></r  >",
+        // names of one entry of the reader's cache (same length, ends and middle), and of sixteen
+        // bytes and more
+        "<r><abxd abxd='1' aaxd='2'/><aaxd/><abxd/><abcdefghijklmnop/><abcdefghijklmnopq/><abcdefghijklmnoq/>"
+        "<abcdefghijklmnop abcdefghijklmnopq='3'/></r>",
     };
     for (const char* t : texts) {
         EXPECT_TRUE(quickTakes(t)) << t;
