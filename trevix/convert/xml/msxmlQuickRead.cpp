@@ -4,15 +4,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <libxml/dict.h>
+#include <libxml/parserInternals.h>
 #include <libxml/uri.h>
 #include <libxml/xmlstring.h>
 
+#include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/xmldom.h"
 
 namespace trevix::msxml {
@@ -122,20 +125,36 @@ bool isXmlChar(uint32_t c) {
         (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Names (and short values) interned in the document's dictionary, with a small cache before it: a
-// document uses few of them, over and over.
+// Names interned in the document's dictionary, with a small cache before it: a document uses few
+// of them, over and over.
 class TnameCache {
 public:
     explicit TnameCache(xmlDictPtr dict) : dict_(dict) {}
-    // Also for empty texts (values), with s then pointing anywhere.
-    const xmlChar* get(const char* s, size_t n) {
+    // readable: how many bytes from s may be read (at least n); from sixteen on, a name of up to
+    // sixteen bytes is compared with its entry in one step.
+    const xmlChar* get(const char* s, size_t n, size_t readable) {
         const size_t h = n == 0 ? 0
                                 : n * 0x9E3779B1u + static_cast<uchar>(s[0]) * 31u +
                 static_cast<uchar>(s[n - 1]) * 131u + static_cast<uchar>(s[n / 2]) * 7u;
         Tentry& e = entries_[(h ^ (h >> 7)) & (size - 1)];
-        if (e.name && e.length == n && std::memcmp(e.name, s, n) == 0) return e.name;
+        if (e.name && e.length == n) {
+            if (n <= sizeof e.key && readable >= sizeof e.key) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(e.key));
+                const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k)));
+                const unsigned wanted = (1u << n) - 1;
+                if ((same & wanted) == wanted) return e.name;
+            } else if (std::memcmp(e.name, s, n) == 0) {
+                return e.name;
+            }
+        }
         const xmlChar* name = xmlDictLookup(dict_, X(s), static_cast<int>(n));
-        if (name) e = {name, n};
+        if (name) {
+            e.name = name;
+            e.length = n;
+            std::memset(e.key, 0, sizeof e.key);
+            std::memcpy(e.key, s, n < sizeof e.key ? n : sizeof e.key);
+        }
         return name;
     }
 
@@ -143,6 +162,7 @@ private:
     struct Tentry {
         const xmlChar* name = nullptr;
         size_t length = 0;
+        alignas(16) char key[16] = {};  // the name's first bytes
     };
     static constexpr size_t size = 256;
     xmlDictPtr dict_;
@@ -159,6 +179,7 @@ struct Tspan {
 struct Tattr {
     Tspan qname;
     size_t colon = 0;  // the position of the prefix's colon in qname; 0 for none
+    const xmlChar* name = nullptr;  // of a name without a prefix, in the dictionary
     Tspan value;
     bool plain = false;  // the value needs no decoding
     bool declaration = false;
@@ -169,7 +190,7 @@ struct Tframe {
     xmlNodePtr node;
     xmlNsPtr defaultNs;
     std::string qname;
-    int8_t spacePreserved;  // -1 until asked
+    bool spacePreserved;  // by xml:space="preserve" on the element or the nearest ancestor saying
 };
 
 class TquickReader {
@@ -180,13 +201,13 @@ public:
     bool read(TquickReadResult& result);
 
 private:
-    bool declaration(TquickReadResult& result);
+    bool declaration();
     bool misc();
     bool startTag();
     bool endTag();
     bool content();
     bool comment(xmlNodePtr parent);
-    bool text(Tframe& parent);
+    bool text(const Tframe& parent);
     bool name(Tspan& out, size_t& colon);
     bool attrValue(Tattr& a);
     bool namespaces(xmlNodePtr node, xmlNsPtr& defaultNs);
@@ -202,6 +223,8 @@ private:
     void skipBlanks() {
         while (p_ < end_ && isBlank(*p_)) ++p_;
     }
+    // The bytes of the text from p on.
+    size_t readable(const char* p) const { return static_cast<size_t>(reinterpret_cast<const char*>(end_) - p); }
     bool startsWith(std::string_view s) const {
         return static_cast<size_t>(end_ - p_) >= s.size() && std::memcmp(p_, s.data(), s.size()) == 0;
     }
@@ -214,11 +237,7 @@ private:
             parent->children = child;
         parent->last = child;
     }
-    bool keepsBlanks(Tframe& f) {
-        if (options_.preserveWhiteSpace) return true;
-        if (f.spacePreserved < 0) f.spacePreserved = xmlNodeGetSpacePreserve(f.node) == 1 ? 1 : 0;
-        return f.spacePreserved == 1;
-    }
+    bool keepsBlanks(const Tframe& f) const { return options_.preserveWhiteSpace || f.spacePreserved; }
 
     // The pages of a mapped file before the position go now and then; nothing refers to them.
     void releaseRead() {
@@ -230,26 +249,51 @@ private:
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
         released_ = p_;
     }
-    // A text node; contents of up to three bytes, mostly numbers, kept once in the dictionary.
-    xmlNodePtr newText(const char* t, size_t n) {
-        if (n > 3) return xmlNewDocTextLen(doc_, X(t), static_cast<int>(n));
-        const xmlChar* shared = values_->get(t, n);
-        if (!shared) return nullptr;
-        xmlNodePtr node = xmlNewDocText(doc_, nullptr);
-        if (node) node->content = const_cast<xmlChar*>(shared);
+    // The nodes of the tree, made in the document's arena as libxml2's constructors make them.
+    template <class T>
+    T* allocateNode() {
+        return static_cast<T*>(arena_->allocate(sizeof(T)));
+    }
+    xmlNodePtr newText(const char* t, size_t n) { return newCharacters(XML_TEXT_NODE, xmlStringText, t, n); }
+    xmlNodePtr newCharacters(xmlElementType type, const xmlChar* name, const char* t, size_t n) {
+        xmlNodePtr node = allocateNode<xmlNode>();
+        if (!node) return nullptr;
+        node->type = type;
+        node->name = name;
+        node->doc = doc_;
+        node->content = arena_->copy(t, n);
+        return node->content ? node : nullptr;
+    }
+    xmlNodePtr newElement(const xmlChar* name) {
+        xmlNodePtr node = allocateNode<xmlNode>();
+        if (!node) return nullptr;
+        node->type = XML_ELEMENT_NODE;
+        node->name = name;
+        node->doc = doc_;
         return node;
+    }
+    xmlAttrPtr newAttribute(xmlNodePtr element, xmlNsPtr ns, const xmlChar* name) {
+        xmlAttrPtr attr = allocateNode<xmlAttr>();
+        if (!attr) return nullptr;
+        attr->type = XML_ATTRIBUTE_NODE;
+        attr->name = name;
+        attr->ns = ns;
+        attr->parent = element;
+        attr->doc = doc_;
+        return attr;
     }
 
     const uchar* p_;
     const uchar* end_;
     const uchar* released_;
     const TquickReadOptions& options_;
-    TnameCache* values_ = nullptr;
+    TxmlArena* arena_ = nullptr;
     xmlDocPtr doc_ = nullptr;
     TnameCache* names_ = nullptr;
     std::vector<Tframe> stack_;
     std::vector<Tattr> attrs_;
     std::string scratch_;
+    size_t spaceAttr_ = SIZE_MAX;  // the xml:space attribute of the start tag read
     int64_t elements_ = 0;
 };
 
@@ -380,8 +424,12 @@ bool TquickReader::namespaces(xmlNodePtr node, xmlNsPtr& defaultNs) {
             prefix.assign(a.qname.p + 6, a.qname.n - 6);
             if (prefix == "xml" || prefix == "xmlns") return false;
         }
-        xmlNsPtr ns = xmlNewNs(nullptr, X(href.c_str()), isPrefix ? X(prefix.c_str()) : nullptr);
+        xmlNsPtr ns = allocateNode<xmlNs>();
         if (!ns) return false;
+        ns->type = XML_LOCAL_NAMESPACE;
+        ns->href = arena_->copy(href.data(), href.size());
+        if (isPrefix) ns->prefix = arena_->copy(prefix.data(), prefix.size());
+        if (!ns->href || (isPrefix && !ns->prefix)) return false;
         if (last)
             last->next = ns;
         else
@@ -403,6 +451,7 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
             const std::string prefix(a.qname.p, a.colon);
             const std::string_view local = a.qname.view().substr(a.colon + 1);
             if (prefix == "xml" && local == "id") return false;  // an identifier the document registers
+            if (prefix == "xml" && local == "space") spaceAttr_ = i;
             ns = xmlSearchNs(doc_, node, X(prefix.c_str()));
             if (!ns) return false;  // an undeclared prefix
             for (size_t j = 0; j < i; ++j) {
@@ -412,15 +461,13 @@ bool TquickReader::attributes(xmlNodePtr node, bool declares) {
                     return false;  // one name of one namespace twice
             }
             a.ns = ns;
-            aname = names_->get(local.data(), local.size());
+            aname = names_->get(local.data(), local.size(), readable(local.data()));
         } else {
-            aname = names_->get(a.qname.p, a.qname.n);
+            aname = a.name;
         }
         if (!aname) return false;
-        xmlAttrPtr attr = xmlNewNsPropEatName(nullptr, ns, const_cast<xmlChar*>(aname), nullptr);
+        xmlAttrPtr attr = newAttribute(node, ns, aname);
         if (!attr) return false;
-        attr->parent = node;
-        attr->doc = doc_;
         if (last) {
             last->next = attr;
             attr->prev = last;
@@ -462,17 +509,20 @@ bool TquickReader::startTag() {
             break;
         }
         if (p_ == before) return false;  // attributes stand apart
-        Tattr a;
+        Tattr& a = attrs_.emplace_back();
         if (!name(a.qname, a.colon)) return false;
         skipBlanks();
         if (p_ >= end_ || *p_ != '=') return false;
         ++p_;
         skipBlanks();
         if (!attrValue(a)) return false;
-        for (const Tattr& b : attrs_)
-            if (b.qname.view() == a.qname.view()) return false;  // an attribute twice
+        if (!a.colon && !(a.name = names_->get(a.qname.p, a.qname.n, readable(a.qname.p)))) return false;
+        // An attribute twice: the same name of the dictionary, or the same qualified name.
+        for (size_t j = 0; j + 1 < attrs_.size(); ++j) {
+            const Tattr& b = attrs_[j];
+            if (a.colon ? b.colon && b.qname.view() == a.qname.view() : b.name == a.name) return false;
+        }
         if (a.qname.view().substr(0, 5) == "xmlns" && (a.qname.n == 5 || a.colon == 5)) declares = true;
-        attrs_.push_back(a);
     }
     if (++elements_ > options_.maxElements) return false;
     if (stack_.size() >= maxDepth) return false;
@@ -480,9 +530,10 @@ bool TquickReader::startTag() {
     const std::string_view prefix = qname.view().substr(0, colon);
     if (colon && (prefix == "xmlns" || prefix == "xml")) return false;
     const xmlChar* local =
-        colon ? names_->get(qname.p + colon + 1, qname.n - colon - 1) : names_->get(qname.p, qname.n);
+        colon ? names_->get(qname.p + colon + 1, qname.n - colon - 1, readable(qname.p + colon + 1))
+              : names_->get(qname.p, qname.n, readable(qname.p));
     if (!local) return false;
-    xmlNodePtr node = xmlNewDocNodeEatName(doc_, nullptr, const_cast<xmlChar*>(local), nullptr);
+    xmlNodePtr node = newElement(local);
     if (!node) return false;
     Tframe* parent = stack_.empty() ? nullptr : &stack_.back();
     append(parent ? parent->node : reinterpret_cast<xmlNodePtr>(doc_), node);
@@ -494,8 +545,23 @@ bool TquickReader::startTag() {
     } else {
         node->ns = defaultNs;
     }
+    spaceAttr_ = SIZE_MAX;
     if (!attributes(node, declares)) return false;
-    if (!empty) stack_.push_back(Tframe{node, defaultNs, std::string(qname.p, qname.n), -1});
+    if (empty) return true;
+    // xml:space as xmlNodeGetSpacePreserve reads it: "preserve" or "default" says, any other value
+    // leaves it to the parent.
+    bool preserved = parent && parent->spacePreserved;
+    if (spaceAttr_ != SIZE_MAX) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            if (a->ns == attrs_[spaceAttr_].ns && xmlStrEqual(a->name, X("space"))) {
+                const xmlChar* v = a->children ? a->children->content : nullptr;
+                if (xmlStrEqual(v, X("preserve")))
+                    preserved = true;
+                else if (xmlStrEqual(v, X("default")))
+                    preserved = false;
+            }
+    }
+    stack_.push_back(Tframe{node, defaultNs, std::string(qname.p, qname.n), preserved});
     return true;
 }
 
@@ -528,15 +594,15 @@ bool TquickReader::comment(xmlNodePtr parent) {
         }
     }
     if (p_ + 2 >= end_ || p_[2] != '>') return false;  // "--" within a comment
-    scratch_.assign(reinterpret_cast<const char*>(s), static_cast<size_t>(p_ - s));
+    const size_t n = static_cast<size_t>(p_ - s);
     p_ += 3;
-    xmlNodePtr node = xmlNewDocComment(doc_, X(scratch_.c_str()));
+    xmlNodePtr node = newCharacters(XML_COMMENT_NODE, xmlStringComment, reinterpret_cast<const char*>(s), n);
     if (!node) return false;
     append(parent, node);
     return true;
 }
 
-bool TquickReader::text(Tframe& parent) {
+bool TquickReader::text(const Tframe& parent) {
     const uchar* s = p_;
     bool plain = true;
     for (;;) {
@@ -608,7 +674,7 @@ bool TquickReader::misc() {
     }
 }
 
-bool TquickReader::declaration(TquickReadResult& result) {
+bool TquickReader::declaration() {
     if (!startsWith("<?xml") || end_ - p_ < 6 || !isBlank(p_[5])) return true;
     const uchar* at = p_ + 5;
     const uchar* close = at;
@@ -668,14 +734,18 @@ bool TquickReader::declaration(TquickReadResult& result) {
     const uchar* b = close;
     while (a < b && isBlank(*a)) ++a;
     while (b > a && isBlank(b[-1])) --b;
-    result.hasDeclaration = true;
-    result.declaration.assign(reinterpret_cast<const char*>(a), static_cast<size_t>(b - a));
+    const xmlChar* target = names_->get("xml", 3, 3);
+    xmlNodePtr pi = target ? newCharacters(XML_PI_NODE, target, reinterpret_cast<const char*>(a),
+                                           static_cast<size_t>(b - a))
+                           : nullptr;
+    if (!pi) return false;
+    append(reinterpret_cast<xmlNodePtr>(doc_), pi);
     p_ = close + 2;
     return true;
 }
 
 bool TquickReader::read(TquickReadResult& result) {
-    doc_ = xmlNewDoc(X("1.0"));
+    doc_ = TxmlArena::newDocument(arena_);
     if (!doc_) return false;
     doc_->dict = xmlDictCreate();
     doc_->standalone = -1;
@@ -683,16 +753,16 @@ bool TquickReader::read(TquickReadResult& result) {
     if (!options_.url.empty()) doc_->URL = xmlPathToURI(X(options_.url.c_str()));
     bool ok = doc_->dict != nullptr;
     if (ok) {
-        TnameCache names(doc_->dict), values(doc_->dict);
+        TnameCache names(doc_->dict);
         names_ = &names;
-        values_ = &values;
-        ok = declaration(result) && misc() && startsWith("<") && end_ - p_ >= 2 && (nameTable.t[p_[1]] & 1) &&
+        ok = declaration() && misc() && startsWith("<") && end_ - p_ >= 2 && (nameTable.t[p_[1]] & 1) &&
             startTag() && content() && misc() && p_ == end_;
-        names_ = values_ = nullptr;
+        names_ = nullptr;
     }
     if (!ok) {
-        xmlFreeDoc(doc_);
+        xmlFreeDoc(doc_);  // and its arena with it
         doc_ = nullptr;
+        arena_ = nullptr;
         result = TquickReadResult{};
         return false;
     }

@@ -26,11 +26,11 @@ struct TquickReadOptions {
 
 struct TquickReadResult {
     xmlDocPtr doc = nullptr;
-    bool hasDeclaration = false;
-    std::string declaration;  // the text of the XML declaration between "<?xml" and "?>"
 };
 
-// The tree of the text, or false (and no document) when the full parser has to read it.
+// The tree of the text, or false (and no document) when the full parser has to read it. As the
+// full parser's load does, an XML declaration becomes the document's first child, a processing
+// instruction "xml" holding the text between "<?xml" and "?>".
 bool quickRead(const char* text, size_t size, const TquickReadOptions& options, TquickReadResult& result);
 
 // While it lives, on its thread, every load goes through the full parser.

@@ -199,6 +199,7 @@ DOMString transformNode(xmlNodePtr source, xmlNodePtr stylesheet) {
 }
 
 void transformNodeToObject(TxmlDocHolder& holder, xmlNodePtr source, xmlNodePtr stylesheet, xmlNodePtr output) {
+    holder.noteEdit();
     Ttransformed t = runTransform(source, stylesheet);
     xmlNodePtr resultRoot = reinterpret_cast<xmlNodePtr>(t.result.get());
     // A document receives the result in place of what it held; other nodes get it added.

@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/msxmlQuickRead.h"
 #include "trevix/foundation/vxStream.h"
 
@@ -124,7 +125,7 @@ TxmlDocHolder::~TxmlDocHolder() {
             xmlFreeNode(n);  // frees attributes and document types as such
         }
         if (g.floatingNs) xmlFreeNsList(g.floatingNs);
-        xmlFreeDoc(g.doc);
+        TxmlArena::freeDocument(g.doc, !edited_);
     }
 }
 
@@ -135,16 +136,19 @@ TxmlDocHolder::Generation& TxmlDocHolder::generationOf(xmlDocPtr doc) {
 }
 
 void TxmlDocHolder::noteDetached(xmlNodePtr root) {
+    noteEdit();
     generationOf(root->doc).detached.insert(root);
     ++mutations;
 }
 
 void TxmlDocHolder::noteAttached(xmlNodePtr node) {
+    noteEdit();
     generationOf(node->doc).detached.erase(node);
     ++mutations;
 }
 
 xmlNsPtr TxmlDocHolder::newFloatingNs(xmlDocPtr doc, const xmlChar* href, const xmlChar* prefix) {
+    noteEdit();
     xmlNsPtr ns = xmlNewNs(nullptr, href, prefix);
     if (!ns) throw DOMException(msgNamespace);
     Generation& g = generationOf(doc);
@@ -165,6 +169,7 @@ bool TxmlDocHolder::claimFloatingNs(xmlNsPtr ns) {
 }
 
 void TxmlDocHolder::retireNs(xmlDocPtr doc, xmlNsPtr ns) {
+    noteEdit();
     Generation& g = generationOf(doc);
     ns->next = g.floatingNs;
     g.floatingNs = ns;
@@ -175,7 +180,7 @@ void TxmlDocHolder::replaceDocument(xmlDocPtr doc) {
     // stays until the holder goes.
     Generation& old = gens_.back();
     if (!old.doc->children && old.detached.empty() && !old.floatingNs) {
-        xmlFreeDoc(old.doc);
+        TxmlArena::freeDocument(old.doc, !edited_);
         gens_.pop_back();
     }
     gens_.push_back(Generation{doc, {}, nullptr});
@@ -520,12 +525,7 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         quick.mappedFile = source.mappedFile;
         TquickReadResult read;
         if (quickRead(source.whole, source.wholeSize, quick, read)) {
-            xmlDocPtr doc = read.doc;
-            if (read.hasDeclaration) {
-                xmlNodePtr pi = xmlNewDocPI(doc, X("xml"), X(read.declaration.c_str()));
-                if (pi) linkBefore(reinterpret_cast<xmlNodePtr>(doc), pi, doc->children);
-            }
-            replaceDocument(doc);
+            replaceDocument(read.doc);
             setReadyState(2);
             setReadyState(3);
             setReadyState(4);
@@ -996,6 +996,7 @@ void checkName(const std::string& name, bool qualified) {
 // Replaces the children of an element, a fragment or an attribute by one text (none for an
 // empty text of an element).
 void replaceChildrenByText(TxmlDocHolder& holder, xmlNodePtr n, const DOMString& value) {
+    holder.noteEdit();
     while (xmlNodePtr c = n->children) {
         unlinkRaw(c);
         holder.noteDetached(c);
@@ -1122,6 +1123,7 @@ xmlAttrPtr copyAttribute(TxmlDocHolder& holder, xmlDocPtr doc, xmlAttrPtr a) {
 }  // namespace
 
 void setNodeValue(TxmlDocHolder& holder, const TmsNode& node, const DOMString& value) {
+    holder.noteEdit();
     if (node.dtdOfId()) throw DOMException(msgReadOnly);
     if (xmlNsPtr ns = node.ns()) {
         xmlFree(const_cast<xmlChar*>(ns->href));
@@ -1145,6 +1147,7 @@ void setNodeValue(TxmlDocHolder& holder, const TmsNode& node, const DOMString& v
 }
 
 void setTextContent(TxmlDocHolder& holder, const TmsNode& node, const DOMString& value) {
+    holder.noteEdit();
     xmlNodePtr n = node.n();
     if (n && (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_FRAG_NODE)) replaceChildrenByText(holder, n, value);
     else setNodeValue(holder, node, value);
@@ -1152,6 +1155,7 @@ void setTextContent(TxmlDocHolder& holder, const TmsNode& node, const DOMString&
 
 TmsNode insertChild(TxmlDocHolder& holder, xmlNodePtr parent, const TmsNode& newChild, xmlNodePtr refChild,
                     xmlNodePtr leaving) {
+    holder.noteEdit();
     xmlNodePtr node = newChild.n();
     if (!node || node->type == XML_ATTRIBUTE_NODE || node->type == XML_DOCUMENT_NODE) throw DOMException(msgHierarchy);
     if (refChild && refChild->parent != parent) throw DOMException(msgNotFound);
@@ -1178,6 +1182,7 @@ TmsNode insertChild(TxmlDocHolder& holder, xmlNodePtr parent, const TmsNode& new
 }
 
 void removeChild(TxmlDocHolder& holder, xmlNodePtr parent, xmlNodePtr child) {
+    holder.noteEdit();
     if (!child || child->parent != parent || child->type == XML_ATTRIBUTE_NODE) throw DOMException(msgNotFound);
     if (child->type == XML_DTD_NODE || parent->type == XML_DTD_NODE || parent->type == XML_ENTITY_REF_NODE)
         throw DOMException(msgReadOnly);
@@ -1186,6 +1191,7 @@ void removeChild(TxmlDocHolder& holder, xmlNodePtr parent, xmlNodePtr child) {
 }
 
 void normalizeTree(TxmlDocHolder& holder, xmlNodePtr node) {
+    holder.noteEdit();
     for (xmlNodePtr c = node->children; c;) {
         xmlNodePtr next = c->next;
         if (c->type == XML_TEXT_NODE) {
@@ -1208,6 +1214,7 @@ void normalizeTree(TxmlDocHolder& holder, xmlNodePtr node) {
 }
 
 TmsNode cloneNode(TxmlDocHolder& holder, const TmsNode& node, bool deep) {
+    holder.noteEdit();
     if (xmlNsPtr ns = node.ns()) {
         xmlDocPtr doc = holder.doc();
         return TmsNode::of(holder.newFloatingNs(doc, ns->href, ns->prefix));
@@ -1225,6 +1232,7 @@ TmsNode cloneNode(TxmlDocHolder& holder, const TmsNode& node, bool deep) {
 
 xmlNodePtr newElement(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& namespaceURI,
                       const DOMString& qualifiedName, bool withNamespace) {
+    holder.noteEdit();
     const std::string qname = U8(qualifiedName);
     xmlNodePtr e = nullptr;
     if (withNamespace && !namespaceURI.empty()) {
@@ -1251,6 +1259,7 @@ xmlNodePtr newElement(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& nam
 
 TmsNode newAttribute(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& namespaceURI,
                      const DOMString& qualifiedName, bool withNamespace) {
+    holder.noteEdit();
     const std::string qname = U8(qualifiedName);
     const std::string uri = U8(namespaceURI);
     const bool declaration = qname == "xmlns" || qname.rfind("xmlns:", 0) == 0;
@@ -1284,6 +1293,7 @@ TmsNode newAttribute(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& name
 }
 
 xmlNodePtr newCharacterNode(TxmlDocHolder& holder, xmlDocPtr doc, DOMNodeType kind, const DOMString& data) {
+    holder.noteEdit();
     const std::string v = U8(data);
     xmlNodePtr n = nullptr;
     if (kind == TEXT_NODE) n = xmlNewDocTextLen(doc, X(v.data()), static_cast<int>(v.size()));
@@ -1296,6 +1306,7 @@ xmlNodePtr newCharacterNode(TxmlDocHolder& holder, xmlDocPtr doc, DOMNodeType ki
 
 xmlNodePtr newProcessingInstruction(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& target,
                                     const DOMString& data) {
+    holder.noteEdit();
     const std::string t = U8(target);
     checkName(t, false);
     xmlNodePtr n = xmlNewDocPI(doc, X(t.c_str()), X(U8(data).c_str()));
@@ -1305,6 +1316,7 @@ xmlNodePtr newProcessingInstruction(TxmlDocHolder& holder, xmlDocPtr doc, const 
 }
 
 xmlNodePtr newEntityReference(TxmlDocHolder& holder, xmlDocPtr doc, const DOMString& name) {
+    holder.noteEdit();
     const std::string s = U8(name);
     checkName(s, false);
     xmlNodePtr n = xmlNewReference(doc, X(s.c_str()));
@@ -1314,6 +1326,7 @@ xmlNodePtr newEntityReference(TxmlDocHolder& holder, xmlDocPtr doc, const DOMStr
 }
 
 xmlNodePtr newFragment(TxmlDocHolder& holder, xmlDocPtr doc) {
+    holder.noteEdit();
     xmlNodePtr n = xmlNewDocFragment(doc);
     if (!n) throw DOMException("Out of memory");
     holder.noteDetached(n);
@@ -1401,6 +1414,7 @@ TmsNode findAttributeNS(xmlNodePtr element, const DOMString& namespaceURI, const
 }
 
 TmsNode setAttributeNode(TxmlDocHolder& holder, xmlNodePtr element, const TmsNode& attr) {
+    holder.noteEdit();
     if (element && element->type == XML_DTD_NODE) throw DOMException(msgReadOnly);
     if (!element || element->type != XML_ELEMENT_NODE || attr.dtdOfId()) throw DOMException(msgHierarchy);
     if (xmlNsPtr ns = attr.ns()) {
@@ -1460,6 +1474,7 @@ TmsNode setAttributeNode(TxmlDocHolder& holder, xmlNodePtr element, const TmsNod
 }
 
 void removeAttributeNode(TxmlDocHolder& holder, xmlNodePtr element, const TmsNode& attr) {
+    holder.noteEdit();
     if (element && element->type == XML_DTD_NODE) throw DOMException(msgReadOnly);
     if (!element || element->type != XML_ELEMENT_NODE) throw DOMException(msgNotFound);
     if (xmlNsPtr ns = attr.ns()) {
@@ -1480,6 +1495,7 @@ void removeAttributeNode(TxmlDocHolder& holder, xmlNodePtr element, const TmsNod
 
 void setAttribute(TxmlDocHolder& holder, xmlNodePtr element, const DOMString& qualifiedName,
                   const DOMString& value) {
+    holder.noteEdit();
     if (!element || element->type != XML_ELEMENT_NODE) throw DOMException(msgHierarchy);
     TmsNode existing = findAttribute(element, qualifiedName);
     if (existing.kind != TmsNode::none) {

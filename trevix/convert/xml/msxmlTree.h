@@ -117,6 +117,10 @@ public:
     // Bumped by every change of a tree's structure: cached positions in child lists check it.
     uint64_t mutations = 0;
 
+    // Told of every change of a tree and of every node made in a document: a document that the
+    // quick reader built and that nothing changed is freed whole, without a walk over its nodes.
+    void noteEdit() { edited_ = true; }
+
     bool load(const DOMString& source);
     bool loadFromStream(TStream& stream);
     bool loadXML(const DOMString& markup);
@@ -148,6 +152,7 @@ private:
     void serialize(xmlOutputBufferPtr out, const char* encoding);
 
     int32_t refs_ = 1;
+    bool edited_ = false;
     std::vector<Generation> gens_;
 };
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <libxml/tree.h>
+#include <malloc.h>
 
+#include "trevix/convert/xml/msxmlArena.h"
 #include "trevix/convert/xml/msxmlQuickRead.h"
 #include "trevix/convert/xml/msxmlTree.h"
 #include "trevix/foundation/vxStream.h"
@@ -14,6 +17,8 @@
 
 namespace trevix::msxml {
 namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 std::string str(const xmlChar* s) { return s ? "'" + std::string(reinterpret_cast<const char*>(s)) + "'" : "-"; }
 
@@ -112,10 +117,15 @@ TEST(MsxmlQuickRead, CommonDocumentsMakeTheFullParsersTree) {
         "<?xml version='1.0' standalone='yes' ?><r a=\"\" b=' x\ty\nz\r\nw\rv' c='&#9;&#10;&#13;'>t\r\nu\rv</r>",
         "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><!-- before --><r><!--in--> <a/>  \n</r><!--after-->\n",
         "<r xml:space='preserve'> <a>  </a><b xml:space='default'>  <c/> </b></r>",
+        "<r xml:space='preserv&#101;'> <a xml:space='other'> <b/> </a><c xml:space=''> <d xml:space='default'> </d> </c></r>",
         "<p:r xmlns:p='urn:p' xmlns='urn:d' p:a='1' a='2'><s><q:t xmlns:q='urn:q' q:b='3'/></s><x xmlns='urn:e'/></p:r>",
         "<r>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 caf\xC3\xA9 ]] ] > </r>",
         "<r>  a  <b/>  &#32;  <c/>&#32;x</r>",
         "<r  a = \"1\"\n b='2' ></r  >",
+        // names of one entry of the reader's cache (same length, ends and middle), and of sixteen
+        // bytes and more
+        "<r><abxd abxd='1' aaxd='2'/><aaxd/><abxd/><abcdefghijklmnop/><abcdefghijklmnopq/><abcdefghijklmnoq/>"
+        "<abcdefghijklmnop abcdefghijklmnopq='3'/></r>",
     };
     for (const char* t : texts) {
         EXPECT_TRUE(quickTakes(t)) << t;
@@ -199,6 +209,128 @@ TEST(MsxmlQuickRead, TheElementBoundStopsTheLoadAsBefore) {
     EXPECT_EQ(quick.parseError.errorCode, xmlTooManyElementsCode);
     TxmlElementBound roomy(4, "too many");
     EXPECT_TRUE(quick.loadXML(utf8ToDom(text)));
+}
+
+// The same edits on a tree the reader built and on the full parser's: libxml2 frees, replaces and
+// grows the reader's pieces as it does the heap's, and both end as the same text.
+TEST(MsxmlQuickRead, EditsOfTheReadersTreeMatchTheFullParsers) {
+    const std::string big(20000, 'b');  // beyond the arena's largest piece
+    const std::string text = "<?xml version=\"1.0\"?><r xmlns:p='urn:p' a='one' p:b='two'><t>first</t><u>" + big +
+        "</u><!-- note --><v w='x'><x/></v></r>";
+    std::string results[2];
+    for (int full = 0; full < 2; ++full) {
+        std::unique_ptr<TxmlFullParse> fullParse(full ? new TxmlFullParse : nullptr);
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(utf8ToDom(text)));
+        xmlDocPtr doc = h.doc();
+        xmlNodePtr r = xmlDocGetRootElement(doc);
+        ASSERT_EQ(isArenaMemory(r), !full);
+        xmlNodePtr t = r->children, u = t->next, comment = u->next, v = comment->next;
+        setNodeValue(h, TmsNode::of(t->children), u"replaced");  // frees the old text
+        setNodeValue(h, TmsNode::of(u->children), u"short");
+        setNodeValue(h, TmsNode::of(comment), u"changed");
+        setNodeValue(h, TmsNode::of(r->properties), u"1");  // the attribute's text goes
+        setAttribute(h, r, u"c", u"new");
+        setNodeValue(h, TmsNode::of(r->nsDef), u"urn:q");
+        // texts grown in place by libxml2
+        insertChild(h, t, TmsNode::of(newCharacterNode(h, doc, TEXT_NODE, u" and more")), nullptr, nullptr);
+        normalizeTree(h, r);
+        xmlNodeAddContent(t->children, X(" still"));
+        xmlNodeAddContent(v->properties->children, X("yz"));
+        // pieces freed by libxml2 at once
+        xmlNodePtr x = v->children;
+        xmlUnlinkNode(x);
+        xmlFreeNode(x);
+        xmlSetProp(v, X("w"), X("w2"));
+        removeChild(h, r, comment);
+        results[full] = domToUtf8(h.xml());
+        // a second load replaces the document; the first lives on for the nodes still held
+        ASSERT_TRUE(h.loadXML(utf8ToDom(text)));
+        EXPECT_EQ(domToUtf8(h.xml()).find("replaced"), std::string::npos);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(results[0].find("<t>replaced and more still</t>"), std::string::npos) << results[0];
+    EXPECT_NE(results[0].find("<v w=\"w2\"/>"), std::string::npos) << results[0];
+}
+
+TEST(MsxmlQuickRead, TheReadersMemoryGoesWithItsDocument) {
+    const void* node;
+    {
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(u"<r a='1'>text</r>"));
+        node = xmlDocGetRootElement(h.doc());
+        EXPECT_TRUE(isArenaMemory(node));
+        EXPECT_TRUE(isArenaMemory(h.doc()));
+        TxmlDocHolder other;
+        ASSERT_TRUE(other.loadXML(u"<s/>"));
+    }
+    EXPECT_FALSE(isArenaMemory(node));
+    // a document the reader gives up on leaves nothing behind
+    TquickReadResult r;
+    EXPECT_FALSE(quickRead("<r><a>", 6, TquickReadOptions{}, r));
+    EXPECT_EQ(r.doc, nullptr);
+}
+
+// A document nothing changed goes whole; what lies outside its arena (the dictionary, its strings,
+// the record of the xml namespace that a search adds) goes with it, load after load. A changed
+// one goes node by node, with what the change added.
+TEST(MsxmlQuickRead, DocumentsFreedWholeLeaveNothingBehind) {
+    const DOMString text =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r xmlns='urn:d' xmlns:p='urn:p' xml:lang='en'><p:a b='1'/></r>";
+    auto cycle = [&](bool edit) {
+        TxmlDocHolder h;
+        ASSERT_TRUE(h.loadXML(text));
+        xmlNodePtr r = xmlDocGetRootElement(h.doc());
+        ASSERT_TRUE(isArenaMemory(r));
+        EXPECT_EQ(domToUtf8(namespaceURI(TmsNode::of(r->properties))), "http://www.w3.org/XML/1998/namespace");
+        EXPECT_NE(xmlSearchNs(h.doc(), r, X("xml")), nullptr);
+        if (edit) setNodeValue(h, TmsNode::of(r->children->properties), u"a longer value than before");
+        EXPECT_FALSE(domToUtf8(h.xml()).empty());
+    };
+    cycle(false);
+    cycle(true);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 200; ++i) cycle(i % 2 == 0);
+    EXPECT_LT(mallinfo2().uordblks, before + 2000);
+}
+
+// The largest blocks of a document that went serve the next one: its nodes are as new.
+TEST(MsxmlQuickRead, BlocksOfAnEarlierDocumentServeTheNextAsNew) {
+    auto svg = [](int groups, const char* word) {
+        std::string t = "<svg xmlns='http://www.w3.org/2000/svg'>";
+        for (int i = 0; i < groups; ++i)
+            t += "<g id='g" + std::to_string(i) + "' fill='" + word + "'><rect x='1' y='2'/><text>" + word +
+                 "</text></g>";
+        return t + "</svg>";
+    };
+    {
+        TxmlDocHolder first;  // enough for several of the largest blocks
+        ASSERT_TRUE(first.loadXML(utf8ToDom(svg(20000, "first"))));
+    }
+    const std::string text = svg(8000, "second");
+    TxmlDocHolder quick, full;
+    ASSERT_TRUE(quick.loadXML(utf8ToDom(text)));
+    {
+        TxmlFullParse fullParse;
+        ASSERT_TRUE(full.loadXML(utf8ToDom(text)));
+    }
+    xmlNodePtr root = xmlDocGetRootElement(quick.doc());
+    EXPECT_TRUE(isArenaMemory(root));
+    // Fields the reader leaves as they come: checked along the links it made alone, before the
+    // trees are compared.
+    size_t unclean = 0;
+    auto clean = [&](xmlNodePtr n, xmlNodePtr last) {
+        unclean += n->_private || n->psvi || n->line || n->extra || (n == last) != !n->next;
+    };
+    for (xmlNodePtr g = root->children; g; g = g == root->last ? nullptr : g->next) {
+        clean(g, root->last);
+        for (xmlNodePtr n = g->children; n; n = n == g->last ? nullptr : n->next) {
+            clean(n, g->last);
+            if (n->children) clean(n->children, n->children);
+        }
+    }
+    ASSERT_EQ(unclean, 0u);
+    EXPECT_EQ(dumpDoc(quick.doc()), dumpDoc(full.doc()));
 }
 
 }  // namespace
