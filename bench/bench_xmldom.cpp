@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,16 +247,18 @@ void reportMemory() {
         Tsums s;
         loadAndWalkOurs(path, s);
     });
+    // Resident sizes, as our tree lives in an arena of its own, outside the heap.
     const size_t oursHeld = inChild([&] {
-        const size_t before = heapInUse();
+        const size_t before = statusKb("VmRSS:");
         const TIntfPtr<IXMLDocument> doc = LoadXMLDocument(utf8ToDom(path));
-        const size_t loaded = heapInUse();
+        const size_t loaded = statusKb("VmRSS:");
         Tsums s;
         walkOurs(doc->DocumentNode(), s);
-        std::printf("ours: %.1f MB after the load, %.1f MB after the walk\n", double(loaded - before) / 1048576.0,
-                    double(heapInUse() - before) / 1048576.0);
+        const size_t walked = statusKb("VmRSS:");
+        std::printf("ours: %.1f MB resident after the load, %.1f MB after the walk\n", double(loaded - before) / 1024.0,
+                    double(walked - before) / 1024.0);
         std::fflush(stdout);
-        return heapInUse() - before;
+        return (walked - before) * 1024;
     });
     (void)oursHeld;
     const double mb = 1024.0 * 1024.0;
@@ -283,6 +286,11 @@ int main(int argc, char** argv) {
         }
     }
     reportMemory();
+    // Every side keeps the memory it gives back for its next round, as our arena keeps its blocks:
+    // the heap is neither trimmed nor unmapped, so no side pays for fresh pages that another's
+    // frees left it.
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const int r = trevix::bench::runWithRatios(argc, argv);
     std::remove(svgFile().c_str());
     return r;
