@@ -1745,7 +1745,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
         }
     }
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
-    g.L = std::hypot(dx, dy);
+    g.L = hypotInline(dx, dy);
     if (!finite(g.L)) return false;
     if (g.L > 0) {
         g.ux = dx / g.L;
@@ -1810,7 +1810,7 @@ bool TdibLines::cutToClip(Tsegment& g) const {
         g.p2 = u1 < 0.5 ? inBox(a.x + u1 * dx, a.y + u1 * dy) : inBox(e.x - (1 - u1) * dx, e.y - (1 - u1) * dy);
         g.e2 = open;
     }
-    const double L = std::hypot(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
+    const double L = hypotInline(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
     if (!(L > 0)) return false;
     g.kk *= g.L / L;
     g.L = L;
