@@ -1158,7 +1158,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         if (!(left <= clip.Right) || !(right >= clip.Left)) return;
         const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
         const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
-        const double perUy = 1 / uy;  // |uy| above 0.7
+        const double perUy = r.perUy;  // 1 / uy, as |uy| lies above 0.7
         // Where a joint's bisector crosses a column well away from the horizontal, the rows beyond
         // it lie together at one end of the column (the cross product is a chain of roundings, each
         // monotonic down the column), and those more than a margin beyond are the neighbour's for
@@ -1930,6 +1930,31 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     return haveA && haveB;
 }
 
+void TdibLines::bisectorsAhead(const TcoPointArray& pts, bool closed, std::vector<uint8_t>& bisected,
+                               std::vector<TcoP>& bisectors) {
+    const size_t n = pts.size();
+    bisected.assign(n, 0);
+    bisectors.resize(n);
+    if (n < 2) return;
+    // The unit vector of each segment, from vertex k to the next; the one into a vertex, seen from
+    // it, is the negated one of the segment before (to the bit, see unitVector).
+    thread_local std::vector<TcoP> units;
+    thread_local std::vector<uint8_t> usable;
+    units.resize(n);
+    usable.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const TcoP& from = pts[k];
+        const TcoP& to = pts[k + 1 < n ? k + 1 : 0];
+        usable[k] = unitVector(to.x - from.x, to.y - from.y, units[k]) ? 1 : 0;
+    }
+    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const size_t before = i > 0 ? i - 1 : n - 1;
+        if (!usable[before] || !usable[i]) continue;
+        const TcoP unitA{-units[before].x, -units[before].y};
+        bisected[i] = approximateBisector(unitA, units[i], bisectors[i]) ? 1 : 0;
+    }
+}
+
 void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
                         Tend& out, TjointUnits* units) const {
     const size_t n = pts.size();
@@ -1953,12 +1978,20 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     bool fits = false;
     bool approximate = false;
     double ratio = 1;
+    // The approximate bisector of a round joint, worked out ahead for the whole polyline or here.
+    auto approximateTurn = [&] {
+        if (units && units->bisected) {
+            if (!units->bisected[i]) return false;
+            dir = units->bisectors[i];
+            return true;
+        }
+        return unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) && approximateBisector(unitA, unitB, dir);
+    };
     if (!recs.empty()) {
         const double wa = recs[before].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
-    } else if (pen.join != pjMiter && unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) &&
-               approximateBisector(unitA, unitB, dir) &&
+    } else if (pen.join != pjMiter && approximateTurn() &&
                std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
                std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
         // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
@@ -2129,6 +2162,13 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
         ins.resize(n);
         outs.resize(n);
         TjointUnits units;
+        thread_local std::vector<uint8_t> bisected;
+        thread_local std::vector<TcoP> bisectors;
+        if (!outlined && pen.join != pjMiter) {
+            bisectorsAhead(pts, closed, bisected, bisectors);
+            units.bisected = bisected.data();
+            units.bisectors = bisectors.data();
+        }
         for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, ins[i], outs[i], &units);
         if (outlined) {
             for (size_t i = 0; i < segments; ++i) {
