@@ -1926,7 +1926,11 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
         haveA = unitVector(ax, ay, unitA);
     }
     const bool haveB = unitVector(bx, by, unitB);
-    if (units) *units = {i, haveB, unitB};
+    if (units) {
+        units->from = i;
+        units->usable = haveB;
+        units->unit = unitB;
+    }
     return haveA && haveB;
 }
 
