@@ -1077,12 +1077,6 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             pixel = blended(colourAtCoverage(colour, core), pixel);
         }
     };
-    // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and its
-    // along position; dx and dy are its offsets from the first end.
-    auto side1 = [&](double dx, double dy) __attribute__((always_inline)) { return g.e1.side(dx, dy); };
-    auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
-        return g.e2.side(x - g.p2.x, y - g.p2.y);
-    };
     // The reaches of both bisectors for the pixels of the clip, which hold every pixel painted:
     // the largest offset from each end lies at a corner (each offset is rounded monotonically).
     // Only pixels within about 1e-13 of the clip's size of a bisector ask side() itself.
@@ -1095,6 +1089,12 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     if (g.e2.cut)
         reach2 = reachWithin(std::max(std::fabs(clipLeft - g.p2.x), std::fabs(clipRight - g.p2.x)) +
                              std::max(std::fabs(clipTop - g.p2.y), std::fabs(clipBottom - g.p2.y)));
+    // The tests of a pixel of the clip: which side of each bisector it lies on (above 0 the
+    // body's), and its along position; dx and dy are its offsets from the first end.
+    auto side1 = [&](double dx, double dy) __attribute__((always_inline)) { return g.e1.sideWithin(dx, dy, reach1); };
+    auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
+        return g.e2.sideWithin(x - g.p2.x, y - g.p2.y, reach2);
+    };
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
@@ -1158,7 +1158,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         if (!(left <= clip.Right) || !(right >= clip.Left)) return;
         const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
         const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
-        const double perUy = 1 / uy;  // |uy| above 0.7
+        const double perUy = r.perUy;  // 1 / uy, as |uy| lies above 0.7
         // Where a joint's bisector crosses a column well away from the horizontal, the rows beyond
         // it lie together at one end of the column (the cross product is a chain of roundings, each
         // monotonic down the column), and those more than a margin beyond are the neighbour's for
@@ -1212,104 +1212,137 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             return y;
         };
         TscannedBox scanned(dirtyTracked_, dirtySink_);
-        for (int32_t x = xFirst; x <= xLast; ++x) {
-            const double dx = x - x1;
-            // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
-            double lo, hi;
-            {
-                const double a = (r.aLo - dx * ux) * perUy, b = (r.aHi - dx * ux) * perUy;
-                lo = std::min(a, b);
-                hi = std::max(a, b);
-            }
-            if (r.perUx != 0) {
-                const double a = (dx * uy - r.Eb) * r.perUx, b = (dx * uy + r.Eb) * r.perUx;
-                lo = std::max(lo, std::min(a, b));
-                hi = std::min(hi, std::max(a, b));
-            }
-            lo += y1;
-            hi += y1;
-            if (!(lo <= hi) || !(lo <= clip.Bottom) || !(hi >= clip.Top)) continue;
-            // Both bounds lie within the clip's rows here.
-            int32_t top = lo > clip.Top ? ceilOfInt32(lo) : clip.Top;
-            int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
-            if (top > bottom) continue;
-            scanned.add(x, x, top, bottom);
-            Tcolor32* const column = dib.pixels + x;
-            if (inlineBlend) {
-                // An opaque colour laid over a pixel of that colour leaves it as it is, at any
-                // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
-                // the bisectors give away takes nothing: the rows at either end already in the
-                // pen's colour need no test. Where a dense line crosses a column again, often all
-                // of them are.
-                while (top <= bottom && column[top * stride] == colour) ++top;
-                while (bottom > top && column[bottom * stride] == colour) --bottom;
-                if (top > bottom) continue;
-            }
-            // The rows certainly on the sides, sureTop past sureBottom for none.
-            double sureLo = INFINITY, sureHi = -INFINITY;
-            if (sure) {
-                const double a = (hair - dx * ux) * perUy, b = (L - hair - dx * ux) * perUy;
-                sureLo = y1 + std::min(a, b);
-                sureHi = y1 + std::max(a, b);
-            }
-            for (const TcutRows& c : cutRows) {
-                if (!c.used) continue;
-                const double crossing = c.py + (x - c.px) * c.slope;
-                if (!(std::fabs(crossing) < 1e8)) {
-                    sureLo = INFINITY;
+        // The rows of a column follow from its place alone, and a column is a few rows: the
+        // bounds of a batch of columns are worked out first, each column's apart from the
+        // others' (their multiplications and roundings then overlap), and the pixels are
+        // visited after.
+        struct TcolumnRows {
+            int32_t top, bottom;  // the scan's rows, top past bottom for none
+            int32_t cutTop, cutBottom;  // the rows the bisectors leave to the segment
+            double sureLo, sureHi;
+        };
+        constexpr int32_t batch = 32;
+        TcolumnRows rows[batch];
+        const double clipTopD = clip.Top, clipBottomD = clip.Bottom;
+        for (int32_t from = xFirst; from <= xLast; from += batch) {
+            const int32_t to = std::min(xLast, from + (batch - 1));
+            for (int32_t x = from; x <= to; ++x) {
+                TcolumnRows& c = rows[x - from];
+                const double dx = x - x1;
+                // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
+                double lo, hi;
+                {
+                    const double a = (r.aLo - dx * ux) * perUy, b = (r.aHi - dx * ux) * perUy;
+                    lo = std::min(a, b);
+                    hi = std::max(a, b);
+                }
+                if (r.perUx != 0) {
+                    const double a = (dx * uy - r.Eb) * r.perUx, b = (dx * uy + r.Eb) * r.perUx;
+                    lo = std::max(lo, std::min(a, b));
+                    hi = std::min(hi, std::max(a, b));
+                }
+                lo += y1;
+                hi += y1;
+                if (!(lo <= hi) || !(lo <= clipBottomD) || !(hi >= clipTopD)) {
+                    c.top = 1;
+                    c.bottom = 0;
                     continue;
                 }
-                if (c.above) {
-                    top = std::max(top, ceilOfInt32(crossing - c.margin));
-                    sureLo = std::max(sureLo, crossing + c.margin);
-                } else {
-                    bottom = std::min(bottom, floorOfInt32(crossing + c.margin));
-                    sureHi = std::min(sureHi, crossing - c.margin);
+                // Both bounds lie within the clip's rows here.
+                c.top = lo > clipTopD ? ceilOfInt32(lo) : clip.Top;
+                c.bottom = hi < clipBottomD ? floorOfInt32(hi) : clip.Bottom;
+                // The rows certainly on the sides.
+                double sureLo = INFINITY, sureHi = -INFINITY;
+                if (sure) {
+                    const double a = (hair - dx * ux) * perUy, b = (L - hair - dx * ux) * perUy;
+                    sureLo = y1 + std::min(a, b);
+                    sureHi = y1 + std::max(a, b);
                 }
-            }
-            if (top > bottom) continue;
-            int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
-            if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
-                sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
-                sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
-            }
-            if (top <= bottom && (top < sureTop || top > sureBottom))
-                top = walk(column, x, dx, top, bottom + 1, 1, sureTop, sureBottom);
-            if (bottom > top && (bottom < sureTop || bottom > sureBottom))
-                bottom = walk(column, x, dx, bottom, top, -1, sureTop, sureBottom);
-            // From top to bottom all on the sides.
-            const double across = dx * uy;
-            Tcolor32* pixel = column + top * stride;
-            if (top > bottom) continue;
-            // The signed distance across - (y - y1) * ux is a chain of roundings, each monotonic in
-            // y, and the coverage falls as the distance grows (the ramp rises): where the distance
-            // keeps its sign down the run and both end pixels take the same coverage, every pixel
-            // between takes it too. So does a run of a nearly vertical segment, but for one in a
-            // few crossing a step of the ramp.
-            if (const double sTop = across - (top - y1) * ux, sBottom = across - (bottom - y1) * ux;
-                (sTop >= 0) == (sBottom >= 0) && (sTop <= 0) == (sBottom <= 0)) {
-                const uint8_t core = coreOf(std::fabs(sTop));
-                if (core == coreOf(std::fabs(sBottom))) {
-                    if (core == 0) continue;
-                    if (!inlineBlend || core == 255) {
-                        for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
-                    } else {
-                        blendColumnRun(pixel, stride, bottom - top + 1, colour, core);
+                int32_t cutTop = INT32_MIN, cutBottom = INT32_MAX;
+                for (const TcutRows& cut : cutRows) {
+                    if (!cut.used) continue;
+                    const double crossing = cut.py + (x - cut.px) * cut.slope;
+                    if (!(std::fabs(crossing) < 1e8)) {
+                        sureLo = INFINITY;
+                        continue;
                     }
+                    if (cut.above) {
+                        cutTop = std::max(cutTop, ceilOfInt32(crossing - cut.margin));
+                        sureLo = std::max(sureLo, crossing + cut.margin);
+                    } else {
+                        cutBottom = std::min(cutBottom, floorOfInt32(crossing + cut.margin));
+                        sureHi = std::min(sureHi, crossing - cut.margin);
+                    }
+                }
+                c.cutTop = cutTop;
+                c.cutBottom = cutBottom;
+                c.sureLo = sureLo;
+                c.sureHi = sureHi;
+            }
+            for (int32_t x = from; x <= to; ++x) {
+                const TcolumnRows& c = rows[x - from];
+                const double dx = x - x1;
+                int32_t top = c.top, bottom = c.bottom;
+                if (top > bottom) continue;
+                scanned.add(x, x, top, bottom);
+                Tcolor32* const column = dib.pixels + x;
+                if (inlineBlend) {
+                    // An opaque colour laid over a pixel of that colour leaves it as it is, at any
+                    // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
+                    // the bisectors give away takes nothing: the rows at either end already in the
+                    // pen's colour need no test. Where a dense line crosses a column again, often all
+                    // of them are.
+                    while (top <= bottom && column[top * stride] == colour) ++top;
+                    while (bottom > top && column[bottom * stride] == colour) --bottom;
+                    if (top > bottom) continue;
+                }
+                top = std::max(top, c.cutTop);
+                bottom = std::min(bottom, c.cutBottom);
+                const double sureLo = c.sureLo, sureHi = c.sureHi;
+                if (top > bottom) continue;
+                int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
+                if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
+                    sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
+                    sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
+                }
+                if (top <= bottom && (top < sureTop || top > sureBottom))
+                    top = walk(column, x, dx, top, bottom + 1, 1, sureTop, sureBottom);
+                if (bottom > top && (bottom < sureTop || bottom > sureBottom))
+                    bottom = walk(column, x, dx, bottom, top, -1, sureTop, sureBottom);
+                // From top to bottom all on the sides.
+                const double across = dx * uy;
+                Tcolor32* pixel = column + top * stride;
+                if (top > bottom) continue;
+                // The signed distance across - (y - y1) * ux is a chain of roundings, each monotonic in
+                // y, and the coverage falls as the distance grows (the ramp rises): where the distance
+                // keeps its sign down the run and both end pixels take the same coverage, every pixel
+                // between takes it too. So does a run of a nearly vertical segment, but for one in a
+                // few crossing a step of the ramp.
+                if (const double sTop = across - (top - y1) * ux, sBottom = across - (bottom - y1) * ux;
+                    (sTop >= 0) == (sBottom >= 0) && (sTop <= 0) == (sBottom <= 0)) {
+                    const uint8_t core = coreOf(std::fabs(sTop));
+                    if (core == coreOf(std::fabs(sBottom))) {
+                        if (core == 0) continue;
+                        if (!inlineBlend || core == 255) {
+                            for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
+                        } else {
+                            blendColumnRun(pixel, stride, bottom - top + 1, colour, core);
+                        }
+                        continue;
+                    }
+                }
+                if (!inlineBlend) {
+                    for (int32_t y = top; y <= bottom; ++y, pixel += stride)
+                        paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
                     continue;
                 }
-            }
-            if (!inlineBlend) {
-                for (int32_t y = top; y <= bottom; ++y, pixel += stride)
-                    paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
-                continue;
-            }
-            for (int32_t y = top; y <= bottom; ++y, pixel += stride) {
-                const uint8_t core = coreOf(std::fabs(across - (y - y1) * ux));
-                if (core == 255)
-                    *pixel = colour;
-                else if (core != 0)
-                    *pixel = vectorBlended(rgb | uint32_t(core) << 24, core, *pixel);
+                for (int32_t y = top; y <= bottom; ++y, pixel += stride) {
+                    const uint8_t core = coreOf(std::fabs(across - (y - y1) * ux));
+                    if (core == 255)
+                        *pixel = colour;
+                    else if (core != 0)
+                        *pixel = vectorBlended(rgb | uint32_t(core) << 24, core, *pixel);
+                }
             }
         }
         scanned.report(host_);
@@ -1340,52 +1373,70 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
     }
     TscannedBox scanned(dirtyTracked_, dirtySink_);
-    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
-        int32_t xFirst, xLast;
-        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
-        scanned.add(xFirst, xLast, y, y);
-        for (const TcutColumns& c : cutColumns) {
-            if (!c.used) continue;
-            const double crossing = c.px + (y - c.py) * c.slope;
-            if (!(std::fabs(crossing) < 1e8)) continue;
-            if (c.left)
-                xFirst = std::max(xFirst, ceilOfInt32(crossing - c.margin));
-            else
-                xLast = std::min(xLast, floorOfInt32(crossing + c.margin));
-        }
-        if (xFirst > xLast) continue;
-        const double dy = y - y1;
-        Tcolor32* row = dib.row(y);
-        // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
-        // where both end pixels of the row pass one, every pixel between does.
-        const double dxFirst = xFirst - x1, dxLast = xLast - x1;
-        const double alongFirst = alongOf(dxFirst, dy), alongLast = alongOf(dxLast, dy);
-        if ((!g.e1.cut || (side1(dxFirst, dy) > 0 && side1(dxLast, dy) > 0)) &&
-            (!g.e2.cut || (side2(xFirst, y) > 0 && side2(xLast, y) > 0)) && alongFirst >= 0 && alongFirst <= L &&
-            alongLast >= 0 && alongLast <= L) {
-            // All of the row on the sides. As down a steep segment's column, the signed distance
-            // is a chain of roundings, each monotonic along the row, and the coverage falls as the
-            // distance grows: where it keeps its sign and both end pixels take one coverage, so
-            // does every pixel between (a nearly level segment's rows are runs of one coverage).
-            const double sFirst = dxFirst * uy - dy * ux, sLast = dxLast * uy - dy * ux;
-            if ((sFirst >= 0) == (sLast >= 0) && (sFirst <= 0) == (sLast <= 0)) {
-                const uint8_t core = coreOf(std::fabs(sFirst));
-                if (core == coreOf(std::fabs(sLast))) {
-                    if (core == 0) continue;
-                    if (core == 255 || !opaque || !vectorBlend_) {
-                        for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], core);
-                    } else {
-                        blendColumnRun(row + xFirst, 1, xLast - xFirst + 1, colour, core);
-                    }
-                    continue;
-                }
+    // As down a steep segment's columns, the pixels of a batch of rows are found first, each
+    // row's apart from the others', and painted after.
+    struct TrowPixels {
+        int32_t xFirst, xLast;  // past each other for none
+    };
+    constexpr int32_t batch = 32;
+    TrowPixels rows[batch];
+    for (int32_t from = r.yFirst; from <= r.yLast; from += batch) {
+        const int32_t to = std::min(r.yLast, from + (batch - 1));
+        for (int32_t y = from; y <= to; ++y) {
+            TrowPixels& row = rows[y - from];
+            int32_t xFirst, xLast;
+            if (!scanRow(g, r, clip, y, xFirst, xLast)) {
+                row = {1, 0};
+                continue;
             }
-            for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
-            continue;
+            scanned.add(xFirst, xLast, y, y);
+            for (const TcutColumns& c : cutColumns) {
+                if (!c.used) continue;
+                const double crossing = c.px + (y - c.py) * c.slope;
+                if (!(std::fabs(crossing) < 1e8)) continue;
+                if (c.left)
+                    xFirst = std::max(xFirst, ceilOfInt32(crossing - c.margin));
+                else
+                    xLast = std::min(xLast, floorOfInt32(crossing + c.margin));
+            }
+            row = {xFirst, xLast};
         }
-        for (int32_t x = xFirst; x <= xLast; ++x) {
-            const double dx = x - x1;
-            if (offSides(row[x], x, y, dx, dy)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
+        for (int32_t y = from; y <= to; ++y) {
+            const int32_t xFirst = rows[y - from].xFirst, xLast = rows[y - from].xLast;
+            if (xFirst > xLast) continue;
+            const double dy = y - y1;
+            Tcolor32* row = dib.row(y);
+            // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
+            // where both end pixels of the row pass one, every pixel between does.
+            const double dxFirst = xFirst - x1, dxLast = xLast - x1;
+            const double alongFirst = alongOf(dxFirst, dy), alongLast = alongOf(dxLast, dy);
+            if ((!g.e1.cut || (side1(dxFirst, dy) > 0 && side1(dxLast, dy) > 0)) &&
+                (!g.e2.cut || (side2(xFirst, y) > 0 && side2(xLast, y) > 0)) && alongFirst >= 0 && alongFirst <= L &&
+                alongLast >= 0 && alongLast <= L) {
+                // All of the row on the sides. As down a steep segment's column, the signed distance
+                // is a chain of roundings, each monotonic along the row, and the coverage falls as the
+                // distance grows: where it keeps its sign and both end pixels take one coverage, so
+                // does every pixel between (a nearly level segment's rows are runs of one coverage).
+                const double sFirst = dxFirst * uy - dy * ux, sLast = dxLast * uy - dy * ux;
+                if ((sFirst >= 0) == (sLast >= 0) && (sFirst <= 0) == (sLast <= 0)) {
+                    const uint8_t core = coreOf(std::fabs(sFirst));
+                    if (core == coreOf(std::fabs(sLast))) {
+                        if (core == 0) continue;
+                        if (core == 255 || !opaque || !vectorBlend_) {
+                            for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], core);
+                        } else {
+                            blendColumnRun(row + xFirst, 1, xLast - xFirst + 1, colour, core);
+                        }
+                        continue;
+                    }
+                }
+                for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
+                continue;
+            }
+            for (int32_t x = xFirst; x <= xLast; ++x) {
+                const double dx = x - x1;
+                if (offSides(row[x], x, y, dx, dy)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
+            }
         }
     }
     scanned.report(host_);
@@ -1694,7 +1745,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
         }
     }
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
-    g.L = std::hypot(dx, dy);
+    g.L = hypotInline(dx, dy);
     if (!finite(g.L)) return false;
     if (g.L > 0) {
         g.ux = dx / g.L;
@@ -1759,7 +1810,7 @@ bool TdibLines::cutToClip(Tsegment& g) const {
         g.p2 = u1 < 0.5 ? inBox(a.x + u1 * dx, a.y + u1 * dy) : inBox(e.x - (1 - u1) * dx, e.y - (1 - u1) * dy);
         g.e2 = open;
     }
-    const double L = std::hypot(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
+    const double L = hypotInline(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
     if (!(L > 0)) return false;
     g.kk *= g.L / L;
     g.L = L;
@@ -1875,8 +1926,37 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
         haveA = unitVector(ax, ay, unitA);
     }
     const bool haveB = unitVector(bx, by, unitB);
-    if (units) *units = {i, haveB, unitB};
+    if (units) {
+        units->from = i;
+        units->usable = haveB;
+        units->unit = unitB;
+    }
     return haveA && haveB;
+}
+
+void TdibLines::bisectorsAhead(const TcoPointArray& pts, bool closed, std::vector<uint8_t>& bisected,
+                               std::vector<TcoP>& bisectors) {
+    const size_t n = pts.size();
+    bisected.assign(n, 0);
+    bisectors.resize(n);
+    if (n < 2) return;
+    // The unit vector of each segment, from vertex k to the next; the one into a vertex, seen from
+    // it, is the negated one of the segment before (to the bit, see unitVector).
+    thread_local std::vector<TcoP> units;
+    thread_local std::vector<uint8_t> usable;
+    units.resize(n);
+    usable.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const TcoP& from = pts[k];
+        const TcoP& to = pts[k + 1 < n ? k + 1 : 0];
+        usable[k] = unitVector(to.x - from.x, to.y - from.y, units[k]) ? 1 : 0;
+    }
+    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const size_t before = i > 0 ? i - 1 : n - 1;
+        if (!usable[before] || !usable[i]) continue;
+        const TcoP unitA{-units[before].x, -units[before].y};
+        bisected[i] = approximateBisector(unitA, units[i], bisectors[i]) ? 1 : 0;
+    }
 }
 
 void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
@@ -1902,12 +1982,20 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     bool fits = false;
     bool approximate = false;
     double ratio = 1;
+    // The approximate bisector of a round joint, worked out ahead for the whole polyline or here.
+    auto approximateTurn = [&] {
+        if (units && units->bisected) {
+            if (!units->bisected[i]) return false;
+            dir = units->bisectors[i];
+            return true;
+        }
+        return unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) && approximateBisector(unitA, unitB, dir);
+    };
     if (!recs.empty()) {
         const double wa = recs[before].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
-    } else if (pen.join != pjMiter && unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) &&
-               approximateBisector(unitA, unitB, dir) &&
+    } else if (pen.join != pjMiter && approximateTurn() &&
                std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
                std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
         // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
@@ -1928,11 +2016,18 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     const double sideA = approximate ? (cross(dir.x, dir.y, ax, ay) > 0 ? 1 : -1) : sideOf(dir, ax, ay);
     const double sideB = approximate ? (cross(dir.x, dir.y, bx, by) > 0 ? 1 : -1) : sideOf(dir, bx, by);
     if (sideA != 0 && sideB != 0 && sideA != sideB) {
+        // Each end takes the values from where they were worked out, not from the other end's
+        // fields just stored: a store read back at once in a wider word waits for the store.
+        // So is the bisector, which was stored a coordinate at a time.
+        const double cx = dir.x, cy = dir.y;
         in.cut = out.cut = true;
-        in.cutDir = out.cutDir = dir;
+        in.cutDir.x = out.cutDir.x = cx;
+        in.cutDir.y = out.cutDir.y = cy;
         in.cutExact = out.cutExact = !approximate;
-        in.cutFrom = out.cutFrom = {ax, ay};
-        in.cutTo = out.cutTo = {bx, by};
+        in.cutFrom.x = out.cutFrom.x = ax;
+        in.cutFrom.y = out.cutFrom.y = ay;
+        in.cutTo.x = out.cutTo.x = bx;
+        in.cutTo.y = out.cutTo.y = by;
         in.cutSide = sideA;
         out.cutSide = sideB;
     } else if (fits) {
@@ -2071,6 +2166,13 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
         ins.resize(n);
         outs.resize(n);
         TjointUnits units;
+        thread_local std::vector<uint8_t> bisected;
+        thread_local std::vector<TcoP> bisectors;
+        if (!outlined && pen.join != pjMiter) {
+            bisectorsAhead(pts, closed, bisected, bisectors);
+            units.bisected = bisected.data();
+            units.bisectors = bisectors.data();
+        }
         for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, ins[i], outs[i], &units);
         if (outlined) {
             for (size_t i = 0; i < segments; ++i) {

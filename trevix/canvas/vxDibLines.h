@@ -324,7 +324,15 @@ private:
         size_t from = SIZE_MAX;
         bool usable = false;  // the segment is of a usual length
         TcoP unit;
+        // Where the round joints of a whole polyline were worked out ahead: at vertex i, whether
+        // the approximate bisector of its turn was found, and that bisector.
+        const uint8_t* bisected = nullptr;
+        const TcoP* bisectors = nullptr;
     };
+    // The approximate bisectors of the round joints at every vertex of a polyline, ahead of the
+    // joints themselves: each vertex's square roots and divisions apart from the others'.
+    static void bisectorsAhead(const TcoPointArray& pts, bool closed, std::vector<uint8_t>& bisected,
+                               std::vector<TcoP>& bisectors);
     static bool unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
                              TcoP& unitA, TcoP& unitB);
     // The joint at vertex i of a polyline: the end of the segment before (in) and the start of the

@@ -5,6 +5,7 @@
 // run in the masked floating-point mode and give NaN or infinities instead of failing.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace trevix {
@@ -75,6 +76,30 @@ int64_t wholeStepsBetween(double from, double to, double step);
 double snapDownToStep(double value, double step);
 int64_t roundSteps(double value, double step);  // to nearest, ties to even
 double snapToStep(double value, double step);
+
+// hypot(x, y) worked out inline by the steps of the C library's own (the square root of the sum
+// of the squares, then one correcting step), so with its result: the rasteriser asks for it at
+// every segment, where the call costs as much as the arithmetic. Where the squares could
+// overflow or lose their bits, and for infinities and NaN, the library's routine answers.
+inline double hypotInline(double x, double y) {
+    x = std::fabs(x);
+    y = std::fabs(y);
+    const double ax = x < y ? y : x, ay = x < y ? x : y;
+    if (!(ax <= 0x1p500) || (ay < 0x1p-500 && ay != 0)) return std::hypot(x, y);
+    if (ay <= ax * 0x1p-54) return ax + ay;
+    const double h = std::sqrt(ax * ax + ay * ay);
+    double t1, t2;
+    if (h <= 2 * ay) {
+        const double delta = h - ay;
+        t1 = ax * (2 * delta - ax);
+        t2 = (delta - 2 * (ax - ay)) * delta;
+    } else {
+        const double delta = h - ax;
+        t1 = 2 * delta * (ax - 2 * ay);
+        t2 = (4 * delta - ay) * ay + delta * delta;
+    }
+    return h - (t1 + t2) / (2 * h);
+}
 
 // The processor's conversions: NaN and out-of-range values give the "integer indefinite"
 // 0x8000000000000000 instead of undefined behaviour.

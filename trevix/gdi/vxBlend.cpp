@@ -670,6 +670,67 @@ void addCoverageRow(uint8_t* line, const uint8_t* coverage, int32_t n, int64_t r
     }
 }
 
+#ifdef TREVIX_BLEND_X86
+namespace {
+
+// blendCoverageRow eight pixels a step, while eight are left: the same sums as its four-pixel
+// step, in the same 16-bit lanes. A step whose pixels are not all opaque goes pixel by pixel.
+// Gives the index of the first pixel not yet done.
+// x / 255 rounded, for x below 65280 in each 16-bit lane: (t + (t >> 8)) >> 8 with t = x + 128.
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The channels of d (16 bits each) with the source's at weights a (0 .. 255).
+__attribute__((target("avx2"))) inline __m256i coverageBlend16(__m256i source, __m256i d, __m256i a) {
+    const __m256i full = _mm256_set1_epi16(255);
+    return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(source, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+}
+
+// blendCoverageRow eight pixels a step, while eight are left: the same sums as its four-pixel
+// step, in the same 16-bit lanes. A step whose pixels are not all opaque goes pixel by pixel.
+// Gives the index of the first pixel not yet done.
+__attribute__((target("avx2"))) int32_t avx2CoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n,
+                                                        Tcolor32 argb) {
+    const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i sourceAlpha = _mm_set1_epi16(int16_t(alpha));
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), _mm256_setzero_si256());
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_cvtsi128_si64(c8) == 0) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, opaque), opaque)) != -1) {
+            for (int32_t k = i; k < i + 8; ++k)
+                if (const uint32_t c = coverage[k]; c != 0)
+                    dst[k] = blendOver((((alpha * c + 127) / 255) << 24) | colour, dst[k]);
+            continue;
+        }
+        __m128i a = _mm_unpacklo_epi8(c8, zero);  // eight coverages, 16 bits each
+        if (alpha != 255) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, sourceAlpha), half);
+            a = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        }
+        // Each coverage four times, for the channels of its pixel: pixels 0, 1 | 4, 5 and 2, 3 |
+        // 6, 7, as the unpacking of each half of the pixels lays them out.
+        const __m128i pairs = _mm_unpacklo_epi16(a, a), pairsHigh = _mm_unpackhi_epi16(a, a);
+        const __m256i aLo = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(pairs, pairs)),
+                                                    _mm_unpacklo_epi32(pairsHigh, pairsHigh), 1);
+        const __m256i aHi = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpackhi_epi32(pairs, pairs)),
+                                                    _mm_unpackhi_epi32(pairsHigh, pairsHigh), 1);
+        const __m256i lo = coverageBlend16(source, _mm256_unpacklo_epi8(d, _mm256_setzero_si256()), aLo);
+        const __m256i hi = coverageBlend16(source, _mm256_unpackhi_epi8(d, _mm256_setzero_si256()), aHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb) {
     const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
     auto blendOne = [&](Tcolor32& d, uint32_t c) {
@@ -678,6 +739,10 @@ void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor3
         d = blendOver((a << 24) | colour, d);
     };
     int32_t i = 0;
+#ifdef TREVIX_BLEND_X86
+    // With the eight-pixel routines bound, eight pixels a step first; the rest as below.
+    if (n >= 8 && blendPixelRow == avx2BlendPixelRow) i = avx2CoverageRow(dst, coverage, n, argb);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
     // register, with the same rounding as blendOver. Pixels without coverage are not touched.

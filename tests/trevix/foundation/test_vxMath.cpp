@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <utility>
 
 #include "trevix/foundation/vxFastMath.h"
 #include "trevix/foundation/vxFpuMode.h"
@@ -179,6 +182,37 @@ TEST(NumericRounding, Steps) {
     EXPECT_DOUBLE_EQ(snapToStep(13, 5), 15);
     EXPECT_EQ(truncToInt64(1e30L), INT64_MIN);
     EXPECT_EQ(truncToInt64(-2.9L), -2);
+}
+
+// The inline hypot gives the library's result to the bit, on the axes, for whole and half pixel
+// offsets, for nearly equal and widely different sides, over the whole range of exponents, and
+// where it hands over to the library (huge, tiny, infinite and NaN sides).
+TEST(NumericLengths, InlineHypotIsTheLibrarys) {
+    auto same = [](double x, double y) {
+        const double a = std::hypot(x, y), b = hypotInline(x, y);
+        return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    const double cases[][2] = {{0, 0},           {3, 4},         {-3, 4},    {0, -7.5},          {1e-320, 0},
+                               {1e-320, 3e-321}, {1e300, 1e300}, {1e200, 1}, {0x1p500, 0x1p500}, {0x1p501, 1},
+                               {1, 0x1p-501},    {kInf, 1},      {1, kNaN},  {kInf, kNaN},       {1.5, 1.5},
+                               {2, 1e-17},       {2, 2e-16}};
+    for (const auto& c : cases) EXPECT_TRUE(same(c[0], c[1])) << c[0] << ", " << c[1];
+    std::mt19937_64 random(177);
+    std::uniform_real_distribution<double> wide(-2000, 2000), mantissa(1, 2), exponent(-600, 600);
+    int32_t differing = 0;
+    for (int32_t i = 0; i < 200000; ++i) {
+        const double x = wide(random), y = wide(random);
+        const double e1 = std::ldexp(mantissa(random), int32_t(exponent(random))),
+                     e2 = std::ldexp(mantissa(random), int32_t(exponent(random)));
+        for (const auto& [a, b] : {std::pair{x, y},
+                                   {x, 0.0},
+                                   {std::round(x * 2) / 2, std::round(y * 2) / 2},
+                                   {x, x * (1 + 1e-9 * y)},
+                                   {x, y * 1e-9},
+                                   {e1, e2}})
+            differing += same(a, b) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

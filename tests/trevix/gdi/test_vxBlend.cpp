@@ -259,39 +259,45 @@ TEST(Blend, FormsAgreeOverTranslucentGround) {
     }
 }
 
-// The row routines of text against their per-pixel definitions, for every length up to a few
-// vectors (the tails included), opaque and translucent colours and targets, and coverage that is
-// partly zero.
+// The row routines of text against their per-pixel definitions, under every bound form (the
+// coverage row goes eight pixels a step under the eight-pixel routines), for every length up to a
+// few vectors (the tails included), opaque and translucent colours and targets, and coverage that
+// is partly zero.
 TEST(Blend, CoverageRowsMatchTheirPerPixelRule) {
     std::mt19937 rng(23);
-    for (const Tcolor32 colour : {0xFF102030u, 0x80000000u, 0x01FFFFFFu}) {
-        for (int32_t n = 1; n <= 19; ++n) {
-            for (const bool translucentTarget : {false, true}) {
-                std::vector<uint8_t> coverage(static_cast<size_t>(n));
-                std::vector<Tcolor32> dst(size_t(n) + 2), expect;
-                for (int32_t i = 0; i < n; ++i) coverage[size_t(i)] = i % 5 == 2 ? 0 : uint8_t(rng());
-                for (Tcolor32& p : dst) p = 0xFF000000u | (rng() & 0xFFFFFF);
-                if (translucentTarget) dst[size_t(n / 2)] &= 0x7FFFFFFFu;
-                expect = dst;
-                for (int32_t i = 0; i < n; ++i)
-                    if (coverage[size_t(i)] != 0)
-                        expect[size_t(i)] = blendOver(colourAtCoverage(colour, coverage[size_t(i)]), expect[size_t(i)]);
-                blendCoverageRow(dst.data(), coverage.data(), n, colour);
-                ASSERT_EQ(dst, expect) << std::hex << colour << std::dec << ", " << n << " pixels";
-            }
-            // Added to a line: weighted by the opacity, and over what the line holds.
-            const uint32_t alpha = colour >> 24;
-            std::vector<uint8_t> line(size_t(n) + 8), source(size_t(n) + 8);
-            for (uint8_t& c : line) c = uint8_t(rng() % 3 == 0 ? 0 : rng());
-            for (uint8_t& c : source) c = uint8_t(rng());
-            for (const int64_t readable : {int64_t(n), int64_t(n) + 8}) {
-                std::vector<uint8_t> got = line, want = line;
-                for (int32_t i = 0; i < n; ++i) {
-                    const uint32_t c = (alpha * source[size_t(i)] + 127) / 255, m = want[size_t(i)];
-                    want[size_t(i)] = uint8_t(m + c - (m * c + 127) / 255);
+    for (const TformCase& form : availableForms()) {
+        TboundForm bound(*form.routines);
+        for (const Tcolor32 colour : {0xFF102030u, 0x80000000u, 0x01FFFFFFu}) {
+            for (int32_t n = 1; n <= 35; ++n) {
+                for (const bool translucentTarget : {false, true}) {
+                    std::vector<uint8_t> coverage(static_cast<size_t>(n));
+                    std::vector<Tcolor32> dst(size_t(n) + 2), expect;
+                    for (int32_t i = 0; i < n; ++i) coverage[size_t(i)] = i % 5 == 2 ? 0 : uint8_t(rng());
+                    for (Tcolor32& p : dst) p = 0xFF000000u | (rng() & 0xFFFFFF);
+                    if (translucentTarget) dst[size_t(n / 2)] &= 0x7FFFFFFFu;
+                    expect = dst;
+                    for (int32_t i = 0; i < n; ++i)
+                        if (coverage[size_t(i)] != 0)
+                            expect[size_t(i)] =
+                                blendOver(colourAtCoverage(colour, coverage[size_t(i)]), expect[size_t(i)]);
+                    blendCoverageRow(dst.data(), coverage.data(), n, colour);
+                    ASSERT_EQ(dst, expect)
+                        << form.name << ", " << std::hex << colour << std::dec << ", " << n << " pixels";
                 }
-                addCoverageRow(got.data(), source.data(), n, readable, alpha);
-                ASSERT_EQ(got, want) << "alpha " << alpha << ", " << n << " bytes, " << readable << " readable";
+                // Added to a line: weighted by the opacity, and over what the line holds.
+                const uint32_t alpha = colour >> 24;
+                std::vector<uint8_t> line(size_t(n) + 8), source(size_t(n) + 8);
+                for (uint8_t& c : line) c = uint8_t(rng() % 3 == 0 ? 0 : rng());
+                for (uint8_t& c : source) c = uint8_t(rng());
+                for (const int64_t readable : {int64_t(n), int64_t(n) + 8}) {
+                    std::vector<uint8_t> got = line, want = line;
+                    for (int32_t i = 0; i < n; ++i) {
+                        const uint32_t c = (alpha * source[size_t(i)] + 127) / 255, m = want[size_t(i)];
+                        want[size_t(i)] = uint8_t(m + c - (m * c + 127) / 255);
+                    }
+                    addCoverageRow(got.data(), source.data(), n, readable, alpha);
+                    ASSERT_EQ(got, want) << "alpha " << alpha << ", " << n << " bytes, " << readable << " readable";
+                }
             }
         }
     }
