@@ -214,7 +214,10 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     n->FSlotList = this;
     n->FSlotIndex = static_cast<int32_t>(Index);
     FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;
-    return n->self();
+    // Not the document element (the document's own list holds its wrappers): a plain count.
+    if (n->FIsDocElement) return n->self();
+    ++n->refs_;
+    return TIntfPtr<IXMLNode>::adopt(static_cast<IXMLNode*>(n));
 }
 
 size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
@@ -242,6 +245,11 @@ void TXMLNodeList::Recycle(TXMLNode& Node) {
     Forget(Node);
     if (FSpare || Node.FHolder != FHolder) {
         delete &Node;
+        return;
+    }
+    if (!Node.FChildNodes && !Node.FAttributeNodes) {
+        if (Node.FParentNode) Node.FParentNode = nullptr;
+        FSpare = &Node;
         return;
     }
     // Its lists, as a new wrapper would make them again and held by it alone, are kept for the
@@ -665,6 +673,8 @@ int32_t TXMLNode::release() {
 
 bool TXMLNode::Discardable() const {
     if (!FHolder || FRare || FReadOnly || FIsDocElement) return false;
+    // Most wrappers that go (attributes, texts) never made a list.
+    if (!FChildNodes && !FAttributeNodes && !FKeptLists[0] && !FKeptLists[1]) return !anchor_ || anchor_.shares() == 1;
     // Lists that a new wrapper would make again the same go with it; so does the anchor, when
     // nothing but this node and those lists refers to it.
     int32_t lists = 0;
@@ -738,19 +748,19 @@ TIntfPtr<IXMLNode> TXMLNode::ParentNode() {
 }
 
 DOMString TXMLNode::Text() {
+    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
+    if (FHolder) {
+        if (const xmlNodePtr n = unpackNode(FPlatformNode).n(); n && n->type != XML_ELEMENT_NODE) {
+            const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
+            if (t->type == XML_TEXT_NODE && t->content) return textAt(t->content);
+        }
+    }
     if (NodeType() == ELEMENT_NODE) {
         CheckTextNode();
         return DOM()->get_firstChild()->get_nodeValue();
     }
     if (!FHolder) return FDOMNode->get_nodeValue();
-    const TmsNode node = unpackNode(FPlatformNode);
-    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
-    if (const xmlNodePtr n = node.n()) {
-        const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
-        if (t->type == XML_TEXT_NODE && t->content)
-            return textAt(t->content);
-    }
-    return msxml::nodeValue(node);
+    return msxml::nodeValue(unpackNode(FPlatformNode));
 }
 
 DOMString TXMLNode::XML() { return NodeExtendedOf(DOM())->get_xml(); }
