@@ -194,7 +194,8 @@ void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TX
     if (!FDocAnchor.sharesWith(Document)) FDocAnchor = Document;
 }
 
-TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
+// Inline where a walk asks for every entry in turn (Get).
+[[gnu::always_inline]] inline TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     const uintptr_t e = FList[Index];
     if (held(e)) return TIntfPtr<IXMLNode>(heldNode(e));
     if (live(e)) return liveNode(e)->self();
@@ -657,18 +658,34 @@ int32_t TXMLNode::addRef() {
 
 int32_t TXMLNode::release() {
     const int32_t n = --refs_;
-    const bool docElement = FIsDocElement;
-    TXMLDocument* doc = docElement && n > 0 ? Document() : nullptr;
-    if (n == 0) {
-        // A wrapper that a list made on demand goes with its last holder, unless it keeps
-        // something of its own: then the list holds it from now on.
-        if (!FSlotList) delete this;
-        else if (Discardable()) FSlotList->Recycle(*this);
-        else FSlotList->Keep(*this);
-    } else if (doc) {
-        doc->release();  // may free the document and with it this node: nothing follows
+    if (n > 0) {
+        if (FIsDocElement)
+            if (TXMLDocument* doc = Document()) doc->release();  // may free the document and this node
+        return n;
     }
-    return n;
+    // A wrapper that a list made on demand goes with its last holder, unless it keeps something
+    // of its own: then the list holds it from now on.
+    TXMLNodeList* list = FSlotList;
+    if (!list) {
+        delete this;
+        return 0;
+    }
+    // Most that go (attributes, texts) made no list and are referred to by nothing but the lists
+    // kept from before: back to the list's spare at once, found where the list made them.
+    const size_t at = static_cast<size_t>(FSlotIndex);
+    if (!list->FSpare && FHolder && FHolder == list->FHolder && !FChildNodes && !FAttributeNodes && !FRare &&
+        !FReadOnly && !FIsDocElement && at < list->FList.size() &&
+        list->FList[at] == (reinterpret_cast<uintptr_t>(this) | liveTag) &&
+        (!anchor_ || anchor_.shares() == 1 + (FKeptLists[0] ? 1 : 0) + (FKeptLists[1] ? 1 : 0))) {
+        list->FList[at] = FPlatformNode;
+        FSlotList = nullptr;
+        if (FParentNode) FParentNode = nullptr;
+        list->FSpare = this;
+        return 0;
+    }
+    if (Discardable()) list->Recycle(*this);
+    else list->Keep(*this);
+    return 0;
 }
 
 bool TXMLNode::Discardable() const {
