@@ -194,7 +194,8 @@ void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TX
     if (!FDocAnchor.sharesWith(Document)) FDocAnchor = Document;
 }
 
-TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
+// Inline where a walk asks for every entry in turn (Get).
+[[gnu::always_inline]] inline TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     const uintptr_t e = FList[Index];
     if (held(e)) return TIntfPtr<IXMLNode>(heldNode(e));
     if (live(e)) return liveNode(e)->self();
@@ -214,7 +215,10 @@ TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
     n->FSlotList = this;
     n->FSlotIndex = static_cast<int32_t>(Index);
     FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;
-    return n->self();
+    // Not the document element (the document's own list holds its wrappers): a plain count.
+    if (n->FIsDocElement) return n->self();
+    ++n->refs_;
+    return TIntfPtr<IXMLNode>::adopt(static_cast<IXMLNode*>(n));
 }
 
 size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
@@ -242,6 +246,11 @@ void TXMLNodeList::Recycle(TXMLNode& Node) {
     Forget(Node);
     if (FSpare || Node.FHolder != FHolder) {
         delete &Node;
+        return;
+    }
+    if (!Node.FChildNodes && !Node.FAttributeNodes) {
+        if (Node.FParentNode) Node.FParentNode = nullptr;
+        FSpare = &Node;
         return;
     }
     // Its lists, as a new wrapper would make them again and held by it alone, are kept for the
@@ -649,22 +658,40 @@ int32_t TXMLNode::addRef() {
 
 int32_t TXMLNode::release() {
     const int32_t n = --refs_;
-    const bool docElement = FIsDocElement;
-    TXMLDocument* doc = docElement && n > 0 ? Document() : nullptr;
-    if (n == 0) {
-        // A wrapper that a list made on demand goes with its last holder, unless it keeps
-        // something of its own: then the list holds it from now on.
-        if (!FSlotList) delete this;
-        else if (Discardable()) FSlotList->Recycle(*this);
-        else FSlotList->Keep(*this);
-    } else if (doc) {
-        doc->release();  // may free the document and with it this node: nothing follows
+    if (n > 0) {
+        if (FIsDocElement)
+            if (TXMLDocument* doc = Document()) doc->release();  // may free the document and this node
+        return n;
     }
-    return n;
+    // A wrapper that a list made on demand goes with its last holder, unless it keeps something
+    // of its own: then the list holds it from now on.
+    TXMLNodeList* list = FSlotList;
+    if (!list) {
+        delete this;
+        return 0;
+    }
+    // Most that go (attributes, texts) made no list and are referred to by nothing but the lists
+    // kept from before: back to the list's spare at once, found where the list made them.
+    const size_t at = static_cast<size_t>(FSlotIndex);
+    if (!list->FSpare && FHolder && FHolder == list->FHolder && !FChildNodes && !FAttributeNodes && !FRare &&
+        !FReadOnly && !FIsDocElement && at < list->FList.size() &&
+        list->FList[at] == (reinterpret_cast<uintptr_t>(this) | liveTag) &&
+        (!anchor_ || anchor_.shares() == 1 + (FKeptLists[0] ? 1 : 0) + (FKeptLists[1] ? 1 : 0))) {
+        list->FList[at] = FPlatformNode;
+        FSlotList = nullptr;
+        if (FParentNode) FParentNode = nullptr;
+        list->FSpare = this;
+        return 0;
+    }
+    if (Discardable()) list->Recycle(*this);
+    else list->Keep(*this);
+    return 0;
 }
 
 bool TXMLNode::Discardable() const {
     if (!FHolder || FRare || FReadOnly || FIsDocElement) return false;
+    // Most wrappers that go (attributes, texts) never made a list.
+    if (!FChildNodes && !FAttributeNodes && !FKeptLists[0] && !FKeptLists[1]) return !anchor_ || anchor_.shares() == 1;
     // Lists that a new wrapper would make again the same go with it; so does the anchor, when
     // nothing but this node and those lists refers to it.
     int32_t lists = 0;
@@ -738,19 +765,19 @@ TIntfPtr<IXMLNode> TXMLNode::ParentNode() {
 }
 
 DOMString TXMLNode::Text() {
+    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
+    if (FHolder) {
+        if (const xmlNodePtr n = unpackNode(FPlatformNode).n(); n && n->type != XML_ELEMENT_NODE) {
+            const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
+            if (t->type == XML_TEXT_NODE && t->content) return textAt(t->content);
+        }
+    }
     if (NodeType() == ELEMENT_NODE) {
         CheckTextNode();
         return DOM()->get_firstChild()->get_nodeValue();
     }
     if (!FHolder) return FDOMNode->get_nodeValue();
-    const TmsNode node = unpackNode(FPlatformNode);
-    // Most values are a text node's, or an attribute's of a single text: its content as it stands.
-    if (const xmlNodePtr n = node.n()) {
-        const xmlNodePtr t = n->type == XML_ATTRIBUTE_NODE && n->children && !n->children->next ? n->children : n;
-        if (t->type == XML_TEXT_NODE && t->content)
-            return textAt(t->content);
-    }
-    return msxml::nodeValue(node);
+    return msxml::nodeValue(unpackNode(FPlatformNode));
 }
 
 DOMString TXMLNode::XML() { return NodeExtendedOf(DOM())->get_xml(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -237,7 +238,9 @@ DOMString textContent(const TmsNode& node);
 DOMString nodeXml(TxmlDocHolder& holder, const TmsNode& node);
 
 inline DOMString domText(const xmlChar* s) {
-    return s ? utf8ToDom(reinterpret_cast<const char*>(s), xmlStrlen(s)) : DOMString();
+    if (!s) return {};
+    const char* t = reinterpret_cast<const char*>(s);
+    return utf8ToDom(t, std::strlen(t));
 }
 
 // ---- changing nodes ----
