@@ -634,6 +634,10 @@ private:
     // The lists kept from the node this wrapper stood for before (see TXMLNodeList::Recycle), made
     // ready for this one's children (0) or attributes (1); none when there is none to take.
     TXMLNodeList* TakeKeptList(int Which, msxml::TxmlDocHolder* Holder);
+    // An element's kept list of its children (0) or attributes (1) filled again from its tree and
+    // put in place, as CreateChildList or CreateAttributeList would make it; false when the list
+    // must be made that way (none kept, another document, a node that makes its own).
+    bool RefillKeptList(int Which);
     DOMString QualifiedAttrName(const DOMString& AttrName, const DOMString& NamespaceURI);
     TXMLVariant AbsentAttribute();
     TXMLDocOptions DocOptions() const;

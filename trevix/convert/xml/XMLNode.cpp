@@ -683,6 +683,34 @@ int32_t TXMLNode::release() {
         list->FSpare = this;
         return 0;
     }
+    // An element that goes as it was made, its lists as a new wrapper would make them again: the
+    // same, keeping its lists for the next node it stands for.
+    if (!list->FSpare && FHolder && FHolder == list->FHolder && !FRare && !FReadOnly && !FIsDocElement &&
+        at < list->FList.size() && list->FList[at] == (reinterpret_cast<uintptr_t>(this) | liveTag)) {
+        int32_t lists = (FKeptLists[0] ? 1 : 0) + (FKeptLists[1] ? 1 : 0);
+        bool pristine = true;
+        for (IXMLNodeList* l : {FChildNodes.get(), FAttributeNodes.get()}) {
+            if (!l) continue;
+            const TXMLNodeList* own = ownList(l);
+            pristine = pristine && own && own->Pristine(*this);
+            ++lists;
+        }
+        if (pristine && anchor_.shares() == (anchor_ ? 1 + lists : 0)) {
+            list->FList[at] = FPlatformNode;
+            FSlotList = nullptr;
+            int which = 0;
+            for (TIntfPtr<IXMLNodeList>* l : {&FChildNodes, &FAttributeNodes}) {
+                if (*l) {
+                    if (TXMLNodeList* old = std::exchange(FKeptLists[which], nullptr)) old->release();
+                    FKeptLists[which] = static_cast<TXMLNodeList*>(l->detach());
+                }
+                ++which;
+            }
+            if (FParentNode) FParentNode = nullptr;
+            list->FSpare = this;
+            return 0;
+        }
+    }
     if (Discardable()) list->Recycle(*this);
     else list->Keep(*this);
     return 0;
@@ -723,13 +751,41 @@ TXMLVariant TXMLNode::Attributes(const DOMString& AttrName) {
     return AttributeNodes()->FindNode(AttrName)->NodeValue();
 }
 
+bool TXMLNode::RefillKeptList(int Which) {
+    TXMLNodeList* l = FKeptLists[Which];
+    if (!l || !FHolder || l->FHolder != FHolder || FRare || !MakesPlatformChildren()) return false;
+    const xmlNodePtr e = unpackNode(FPlatformNode).n();
+    if (!e || e->type != XML_ELEMENT_NODE) return false;
+    // As TakeKeptList and the list's UsePlatform would leave it, the holder being the same.
+    FKeptLists[Which] = nullptr;
+    l->FList.clear();
+    l->FDefaultNamespaceURI.reset();
+    l->FEdited = false;
+    l->FMadeAt = FHolder->mutations;
+    if (!l->FDocAnchor.sharesWith(FDocument)) l->FDocAnchor = FDocument;
+    l->refs_ = 1;
+    if (Which == 0) {
+        for (xmlNodePtr c = msxml::firstDomChild(e); c; c = msxml::nextDomSibling(c))
+            l->AddPlatform(packNode(TmsNode::of(c)));
+        FChildNodes = TIntfPtr<IXMLNodeList>::adopt(static_cast<IXMLNodeList*>(l));
+    } else {
+        // The namespace declarations, then the attributes.
+        for (xmlNsPtr d = e->nsDef; d; d = d->next) l->AddPlatform(packNode(TmsNode::of(d)));
+        for (xmlAttrPtr a = e->properties; a; a = a->next) l->AddPlatform(packNode(TmsNode::of(a)));
+        FAttributeNodes = TIntfPtr<IXMLNodeList>::adopt(static_cast<IXMLNodeList*>(l));
+    }
+    return true;
+}
+
 TIntfPtr<IXMLNodeList> TXMLNode::AttributeNodes() {
+    if (!FAttributeNodes && RefillKeptList(1)) return FAttributeNodes;
     if (TXMLNode* host = HostNode()) return host->AttributeNodes();
     if (!FAttributeNodes) SetAttributeNodes(CreateAttributeList());
     return FAttributeNodes;
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() {
+    if (!FChildNodes && RefillKeptList(0)) return FChildNodes;
     if (TXMLNode* host = HostNode()) return host->ChildNodes();
     if (!FChildNodes) SetChildNodes(CreateChildList());
     return FChildNodes;
