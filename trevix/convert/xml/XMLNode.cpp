@@ -765,8 +765,12 @@ bool TXMLNode::RefillKeptList(int Which) {
     if (!l->FDocAnchor.sharesWith(FDocument)) l->FDocAnchor = FDocument;
     l->refs_ = 1;
     if (Which == 0) {
-        for (xmlNodePtr c = msxml::firstDomChild(e); c; c = msxml::nextDomSibling(c))
-            l->AddPlatform(packNode(TmsNode::of(c)));
+        // The kinds of node an element shows as its children (see msxml::isDomVisible).
+        constexpr uint32_t shown = 1u << XML_ELEMENT_NODE | 1u << XML_TEXT_NODE | 1u << XML_CDATA_SECTION_NODE |
+                                   1u << XML_ENTITY_REF_NODE | 1u << XML_PI_NODE | 1u << XML_COMMENT_NODE |
+                                   1u << XML_DTD_NODE;
+        for (xmlNodePtr c = e->children; c; c = c->next)
+            if (static_cast<uint32_t>(c->type) < 32 && (shown >> c->type & 1u)) l->AddPlatform(packNode(TmsNode::of(c)));
         FChildNodes = TIntfPtr<IXMLNodeList>::adopt(static_cast<IXMLNodeList*>(l));
     } else {
         // The namespace declarations, then the attributes.
