@@ -37,6 +37,17 @@ DOMString textAt(const xmlChar* s) {
     return utf8ToDom(t, std::strlen(t));
 }
 
+// The children an element shows, in order: those of the kinds the DOM shows (see
+// msxml::isDomVisible), told by their kind alone.
+template <class F>
+void forShownChildren(xmlNodePtr element, F&& f) {
+    constexpr uint32_t shown = 1u << XML_ELEMENT_NODE | 1u << XML_TEXT_NODE | 1u << XML_CDATA_SECTION_NODE |
+                               1u << XML_ENTITY_REF_NODE | 1u << XML_PI_NODE | 1u << XML_COMMENT_NODE |
+                               1u << XML_DTD_NODE;
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (static_cast<uint32_t>(c->type) < 32 && (shown >> c->type & 1u)) f(c);
+}
+
 TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
 
 TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return asXMLNode(node.get()); }
@@ -765,12 +776,7 @@ bool TXMLNode::RefillKeptList(int Which) {
     if (!l->FDocAnchor.sharesWith(FDocument)) l->FDocAnchor = FDocument;
     l->refs_ = 1;
     if (Which == 0) {
-        // The kinds of node an element shows as its children (see msxml::isDomVisible).
-        constexpr uint32_t shown = 1u << XML_ELEMENT_NODE | 1u << XML_TEXT_NODE | 1u << XML_CDATA_SECTION_NODE |
-                                   1u << XML_ENTITY_REF_NODE | 1u << XML_PI_NODE | 1u << XML_COMMENT_NODE |
-                                   1u << XML_DTD_NODE;
-        for (xmlNodePtr c = e->children; c; c = c->next)
-            if (static_cast<uint32_t>(c->type) < 32 && (shown >> c->type & 1u)) l->AddPlatform(packNode(TmsNode::of(c)));
+        forShownChildren(e, [l](xmlNodePtr c) { l->AddPlatform(packNode(TmsNode::of(c))); });
         FChildNodes = TIntfPtr<IXMLNodeList>::adopt(static_cast<IXMLNodeList*>(l));
     } else {
         // The namespace declarations, then the attributes.
@@ -1200,10 +1206,16 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
         // A new list takes the room it needs at once; one used before mostly has it already.
         if (fresh) {
             size_t n = 0;
-            for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
+            if (parent && parent->type == XML_ELEMENT_NODE) forShownChildren(parent, [&n](xmlNodePtr) { ++n; });
+            else
+                for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
             list->FList.reserve(n);
         }
         if (onDemand) list->UsePlatform(holder, FDocument);
+        if (onDemand && parent && parent->type == XML_ELEMENT_NODE) {
+            forShownChildren(parent, [list](xmlNodePtr c) { list->AddPlatform(packNode(TmsNode::of(c))); });
+            return r;
+        }
         for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
             if (onDemand) list->AddPlatform(packNode(TmsNode::of(c)));
             else list->AddDirect(CreatePlatformChild(holder, packNode(TmsNode::of(c)), false));
