@@ -22,6 +22,12 @@ struct Tslab {
     size_t size;
 };
 
+// A piece too large for the arena, from libxml2's allocator; the note itself lies in the arena.
+struct TheapPiece {
+    TheapPiece* next;
+    void* piece;
+};
+
 struct TarenaAccess {
     static constexpr unsigned granuleShift = 16;
     static constexpr uintptr_t granule = uintptr_t{1} << granuleShift;
@@ -236,10 +242,21 @@ char* TxmlArena::take(size_t size) {
     }
 }
 
+void* TxmlArena::heapPiece(size_t size) {
+    auto* note = reinterpret_cast<TheapPiece*>(take(sizeof(TheapPiece)));
+    if (!note) return nullptr;
+    void* p = xmlMalloc(size);
+    if (!p) return nullptr;
+    note->next = heapPieces_;
+    note->piece = p;
+    heapPieces_ = note;
+    return p;
+}
+
 void* TxmlArena::allocate(size_t size) {
     size = (size + 7) & ~size_t{7};
     if (size > largestPiece) {
-        void* p = xmlMalloc(size);
+        void* p = heapPiece(size);
         if (p) std::memset(p, 0, size);
         return p;
     }
@@ -250,7 +267,7 @@ void* TxmlArena::allocate(size_t size) {
 }
 
 xmlChar* TxmlArena::copy(const char* text, size_t n) {
-    auto* s = static_cast<xmlChar*>(n + 1 > largestPiece ? xmlMalloc(n + 1) : take((n + 8) & ~size_t{7}));
+    auto* s = static_cast<xmlChar*>(n + 1 > largestPiece ? heapPiece(n + 1) : take((n + 8) & ~size_t{7}));
     if (!s) return nullptr;
     std::memcpy(s, text, n);
     s[n] = 0;
@@ -263,8 +280,10 @@ void TxmlArena::freeDocument(xmlDocPtr doc, bool treeOfArena) {
         xmlFreeDoc(doc);
         return;
     }
-    // What lies outside the arena: the dictionary, the document's own strings, and the record of
-    // the xml namespace that a search for it adds to any document.
+    // What lies outside the arena: the pieces too large for it, the dictionary, the document's own
+    // strings, and the record of the xml namespace that a search for it adds to any document.
+    // (A document freed by xmlFreeDoc frees its large pieces with the nodes that hold them.)
+    for (TheapPiece* note = A::arenaOfDocument(doc)->heapPieces_; note; note = note->next) xmlFree(note->piece);
     xmlDictPtr dict = doc->dict;
     if (doc->oldNs) xmlFreeNsList(doc->oldNs);
     for (const xmlChar* s : {doc->version, reinterpret_cast<const xmlChar*>(doc->name), doc->encoding, doc->URL})

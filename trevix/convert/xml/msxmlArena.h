@@ -23,7 +23,8 @@ public:
     static xmlDocPtr newDocument(TxmlArena*& arena);
 
     // Zeroed memory aligned for any node; none when there is no memory. Pieces beyond
-    // largestPiece come from libxml2's own allocator (they are rare: texts of many kilobytes).
+    // largestPiece come from libxml2's own allocator (they are rare: texts of many kilobytes);
+    // the arena notes them, so that a document freed whole frees them too.
     void* allocate(size_t size);
     // A copy of n bytes of text, ended by a zero.
     xmlChar* copy(const char* text, size_t n);
@@ -39,12 +40,14 @@ private:
     TxmlArena() = default;
     bool grow();
     char* take(size_t size);
+    void* heapPiece(size_t size);
 
     char* next_ = nullptr;
     char* end_ = nullptr;
     size_t nextSlab_ = 0;
     struct Tslab* slabs_ = nullptr;
     bool recycled_ = false;  // the current slab held pieces before: they are zeroed when taken
+    struct TheapPiece* heapPieces_ = nullptr;  // pieces of libxml2's allocator the tree holds
 
     friend struct TarenaAccess;
 };

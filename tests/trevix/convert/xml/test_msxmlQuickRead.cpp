@@ -272,11 +272,12 @@ TEST(MsxmlQuickRead, TheReadersMemoryGoesWithItsDocument) {
 }
 
 // A document nothing changed goes whole; what lies outside its arena (the dictionary, its strings,
-// the record of the xml namespace that a search adds) goes with it, load after load. A changed
-// one goes node by node, with what the change added.
+// the record of the xml namespace that a search adds, a text too large for the arena) goes with
+// it, load after load. A changed one goes node by node, with what the change added.
 TEST(MsxmlQuickRead, DocumentsFreedWholeLeaveNothingBehind) {
-    const DOMString text =
-        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r xmlns='urn:d' xmlns:p='urn:p' xml:lang='en'><p:a b='1'/></r>";
+    const DOMString text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r xmlns='urn:d' xmlns:p='urn:p' "
+                           u"xml:lang='en'><p:a b='1'/><t>" +
+                           DOMString(20000, u'x') + u"</t></r>";
     auto cycle = [&](bool edit) {
         TxmlDocHolder h;
         ASSERT_TRUE(h.loadXML(text));
