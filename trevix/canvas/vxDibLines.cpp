@@ -1,8 +1,6 @@
 #include "trevix/canvas/vxDibLines.h"
 #include "trevix/canvas/vxPenStyle.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
+#include "trevix/foundation/vxBesideThread.h"
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
@@ -2223,18 +2222,6 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
         startOf = j;
     }
 }
-
-namespace {
-
-// The processors this thread may run on.
-int32_t usableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
-}  // namespace
 
 int32_t TdibLines::bandsOf(size_t segments, bool outlined, bool stamped) const {
     // Only a stroke whose segments paint each pixel as the pixel alone and the segment give it: a

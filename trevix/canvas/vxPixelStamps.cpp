@@ -524,6 +524,8 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
     bytes_ = 0;
     seenTurn_ = 0;
     mapping_ = mapping;
+    resting_ = false;
+    freshMapping_ = true;
     // The stamps of the new mapping, when it was shown not long ago.
     for (auto it = aside_.begin(); it != aside_.end(); ++it) {
         const Tmapping& m = it->mapping;
@@ -539,6 +541,7 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
         bytes_ = it->bytes - stamps_.size() * sizeof(Tstamp);
         asideBytes_ -= it->bytes;
         aside_.erase(it);
+        freshMapping_ = false;
         break;
     }
     // The mapping left goes aside unless it kept nothing (the first one, a view never drawn).

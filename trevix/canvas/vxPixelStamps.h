@@ -121,6 +121,16 @@ public:
     }
     // The mappings whose stamps are kept aside, beside the one in use.
     static constexpr size_t mappingsAside = 2;
+    // A whole paint begins (the bitmap is cleared for it). The first paint under a mapping new to
+    // the stamps (a zoom to a scale not shown lately) takes none: no call of it is stamped, and
+    // noting each call as seen would only slow down a picture that may never come again. The
+    // next paint there notes the calls it makes, the one after stamps them.
+    void paintBegins() {
+        resting_ = freshMapping_;
+        freshMapping_ = false;
+    }
+    // The stamps take no call in this paint.
+    bool resting() const { return resting_; }
 
     // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn, and
     // those noted by noteRows (the boxes of the items a view drew): a whole view drawn again draws
@@ -264,6 +274,7 @@ private:
     int32_t pendingAnchorX_ = 0, pendingAnchorY_ = 0;
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
+    bool freshMapping_ = false, resting_ = false;
     size_t bytes_ = 0;
     size_t limit_;
     std::vector<uint8_t> rowsDrawn_;

@@ -306,7 +306,7 @@ void TwinDib::detachFromDC() {
 TpixelStamps* TwinDib::repaintStamps() {
     if (!repaintStamps_ || stampsAside_) return nullptr;
     repaintStamps_->forMapping(scaleX, scaleY, width, height);
-    return repaintStamps_.get();
+    return repaintStamps_->resting() ? nullptr : repaintStamps_.get();
 }
 
 void TwinDib::dropRepaintStamps() { repaintStamps_.reset(); }

@@ -13,6 +13,7 @@
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/foundation/vxBesideThread.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxGeomTRect.h"
@@ -176,25 +177,39 @@ void TwinDib::refill(Tcolor32 color) {
     // is stored through the caches, as where none are known.
     thread_local std::vector<uint8_t> drawn;
     drawn.clear();
-    if (repaintStamps_) repaintStamps_->forMapping(scaleX, scaleY, width, height);
+    if (repaintStamps_) {
+        repaintStamps_->forMapping(scaleX, scaleY, width, height);
+        repaintStamps_->paintBegins();
+    }
     if (repaintStamps_ && repaintStamps_->rowsDrawn().size() == size_t(height)) repaintStamps_->takeRowsDrawn(drawn);
-    if (drawn.empty()) {
-        fillPixels(pixels, size_t(pixelCount()), color);
+    const size_t w = size_t(width);
+    auto fillRows = [&](int32_t first, int32_t end) {
+        if (drawn.empty()) {
+            fillPixels(pixels + size_t(first) * w, size_t(end - first) * w, color);
+            return;
+        }
+        for (int32_t y = first; y < end;) {
+            const uint8_t kept = drawn[size_t(y)];
+            int32_t to = y + 1;
+            while (to < end && drawn[size_t(to)] == kept) ++to;
+            Tcolor32* from = pixels + size_t(y) * w;
+            const size_t n = size_t(to - y) * w;
+            if (kept)
+                fillPixels(from, n, color);
+            else
+                streamPixels(from, n, color);
+            y = to;
+        }
+    };
+    // A view's bitmap is stored about twice as fast by two processors as by one, the lower half
+    // by a second thread. Each pixel takes the same store either way.
+    constexpr int32_t splitFrom = 1 << 18;
+    if (pixelCount() < splitFrom || height < 2) {
+        fillRows(0, height);
         return;
     }
-    const size_t w = size_t(width);
-    for (int32_t y = 0; y < height;) {
-        const uint8_t kept = drawn[size_t(y)];
-        int32_t end = y + 1;
-        while (end < height && drawn[size_t(end)] == kept) ++end;
-        Tcolor32* from = pixels + size_t(y) * w;
-        const size_t n = size_t(end - y) * w;
-        if (kept)
-            fillPixels(from, n, color);
-        else
-            streamPixels(from, n, color);
-        y = end;
-    }
+    const int32_t half = height / 2;
+    runBeside([&] { fillRows(half, height); }, [&] { fillRows(0, half); });
 }
 
 void TwinDib::clear(Tcolor32 color) {
@@ -767,7 +782,10 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
         }
     }
     if (!record) {
-        fillPolygon(filled);
+        // An opaque colour over pixels all of it changes nothing.
+        if (TcoRect within; !(made && made->worldBox(within) && fill->kind == fkColor && !fill->isInvisible() &&
+                              fillChangesNothingWithin(within, faceFillOf(*fill).colour)))
+            fillPolygon(filled);
         strokePolygon(stroked);
         return;
     }

@@ -375,6 +375,76 @@ TEST(PixelStamps, AZoomPutsTheStampsOfTheOldOneAside) {
     samePicture(0);
 }
 
+// A paint under a zoom not shown lately (the bitmap cleared, then drawn) keeps no stamps and
+// notes no calls: the paint after it notes them, the one after that stamps them. A zoom that comes
+// back from those put aside stamps at once. Every picture is the one drawn without stamps.
+TEST(PixelStamps, TheFirstPaintAtANewZoomTakesNoStamps) {
+    TdibCanvas c(100, 80), plain(100, 80);
+    c.dib.keepRepaintStamps();
+    auto zoomTo = [&](const TcoRect& r) {
+        c.dib.mapWorldRect(r, 100, 80);
+        plain.dib.mapWorldRect(r, 100, 80);
+    };
+    // A whole paint, and whether the stamps served the canvas while it drew.
+    auto paint = [&] {
+        c.dib.clear(0xFFFFFFFF);
+        plain.dib.clear(0xFFFFFFFF);
+        const bool served = c.dib.repaintStamps() != nullptr;
+        drawShapes(c.dib);
+        drawShapes(plain.dib);
+        EXPECT_EQ(c.picture().pixels, plain.picture().pixels);
+        return served;
+    };
+    const TcoRect first{0, 80, 100, 0, true}, second{0, 40, 50, 0, true};
+    zoomTo(first);
+    EXPECT_FALSE(paint());
+    EXPECT_TRUE(paint());  // the calls noted, none stamped yet
+    EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+    EXPECT_TRUE(paint());
+    const size_t stamped = c.dib.repaintStamps()->count();
+    ASSERT_GT(stamped, 0u);
+    zoomTo(second);
+    EXPECT_FALSE(paint());
+    EXPECT_TRUE(paint());
+    EXPECT_TRUE(paint());
+    EXPECT_GT(c.dib.repaintStamps()->count(), 0u);
+    zoomTo(first);  // back from those put aside: its stamps serve its first paint
+    EXPECT_TRUE(paint());
+    EXPECT_GE(c.dib.repaintStamps()->count(), stamped);
+}
+
+// An opaque face over its own colour is left as it is; one pixel of another colour under it
+// makes it fill, with or without stamps.
+TEST(PixelStamps, AFaceOverItsOwnColourFillsWhereAnyPixelDiffers) {
+    for (const bool withStamps : {false, true}) {
+        TdibCanvas c(100, 80);
+        if (withStamps) c.dib.keepRepaintStamps();
+        *c.dib.pixelAddr(40, 40) = 0xFFFF0000;
+        c.dib.setFillColor(0xFFFFFFFF);
+        c.dib.setPenColorWidth(0xFF2040C0, 1.3);
+        c.dib.drawRoundRectXY({20.3, 60.7, 70.1, 20.2, true}, 4, 3);
+        EXPECT_EQ(c.at(40, 40), 0xFFFFFFFFu) << (withStamps ? "with stamps" : "without");
+        EXPECT_EQ(c.at(5, 5), 0xFFFFFFFFu);
+    }
+}
+
+// A bitmap large enough to be cleared by two threads takes the colour in every pixel, at an odd
+// height too, with and without rows kept from stamps.
+TEST(PixelStamps, ALargeClearSetsEveryPixel) {
+    for (const bool withStamps : {false, true}) {
+        TdibCanvas c(1001, 301);
+        if (withStamps) c.dib.keepRepaintStamps();
+        for (int i = 0; i < 5; ++i) {
+            drawShapes(c.dib);
+            c.dib.clear(0xFF00FF00 + uint32_t(i));
+            const auto p = c.picture();
+            EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFF00FF00u + uint32_t(i)),
+                      std::ptrdiff_t(p.pixels.size()))
+                << (withStamps ? "with stamps" : "without") << ", clear " << i;
+        }
+    }
+}
+
 // Past its limit the store starts again, and what it drops is drawn again the same.
 TEST(PixelStamps, AFullStoreStartsAgain) {
     TpixelStamps stamps(3000);
