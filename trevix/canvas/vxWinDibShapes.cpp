@@ -782,9 +782,11 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
         }
     }
     if (!record) {
-        // An opaque colour over pixels all of it changes nothing.
-        if (TcoRect within; !(made && made->worldBox(within) && fill->kind == fkColor && !fill->isInvisible() &&
-                              fillChangesNothingWithin(within, faceFillOf(*fill).colour)))
+        // A paint whose stamps take nothing (the first at a new zoom) draws a pair as the first
+        // sight of it does: a face over its own colour is left out.
+        const bool firstSight = repaintStamps_ && repaintStamps_->resting();
+        if (TcoRect within; !(firstSight && made && made->worldBox(within) && fill->kind == fkColor &&
+                              !fill->isInvisible() && fillChangesNothingWithin(within, faceFillOf(*fill).colour)))
             fillPolygon(filled);
         strokePolygon(stroked);
         return;
