@@ -516,6 +516,7 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
     left.bytes = bytes_ + stamps_.size() * sizeof(Tstamp);
     left.stampCount = stampCount_;
     left.seenTurn = seenTurn_;
+    left.painted = painted_;
     left.stamps.swap(stamps_);
     left.spans.swap(spans_);
     left.seen.swap(seen_);
@@ -526,6 +527,7 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
     mapping_ = mapping;
     resting_ = false;
     freshMapping_ = true;
+    painted_ = false;
     // The stamps of the new mapping, when it was shown not long ago.
     for (auto it = aside_.begin(); it != aside_.end(); ++it) {
         const Tmapping& m = it->mapping;
@@ -539,13 +541,16 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
         stampCount_ = it->stampCount;
         seenTurn_ = it->seenTurn;
         bytes_ = it->bytes - stamps_.size() * sizeof(Tstamp);
+        painted_ = it->painted;
         asideBytes_ -= it->bytes;
         aside_.erase(it);
         freshMapping_ = false;
         break;
     }
-    // The mapping left goes aside unless it kept nothing (the first one, a view never drawn).
-    if (left.mapping.width >= 0 && (left.stampCount > 0 || !left.spans.empty() || !left.seen.empty())) {
+    // The mapping left goes aside unless it kept nothing (the first one, a view never drawn); one
+    // whose first paint took no stamps goes aside too, so that coming back its paint notes them.
+    if (left.mapping.width >= 0 &&
+        (left.stampCount > 0 || !left.spans.empty() || !left.seen.empty() || left.painted)) {
         asideBytes_ += left.bytes;
         aside_.insert(aside_.begin(), std::move(left));
     }

@@ -128,6 +128,7 @@ public:
     void paintBegins() {
         resting_ = freshMapping_;
         freshMapping_ = false;
+        painted_ = true;
     }
     // The stamps take no call in this paint.
     bool resting() const { return resting_; }
@@ -244,6 +245,7 @@ private:
         std::vector<size_t> seen, tooLarge;
         size_t seenTurn = 0;
         size_t bytes = 0;  // the blocks and the table's slots, as bytes() counts them
+        bool painted = false;  // a paint began under it, whose calls a paint after it notes
     };
     std::vector<Taside> aside_;  // the latest first
     size_t asideBytes_ = 0;
@@ -275,6 +277,7 @@ private:
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
     bool freshMapping_ = false, resting_ = false;
+    bool painted_ = false;  // a paint began under the mapping in use
     size_t bytes_ = 0;
     size_t limit_;
     std::vector<uint8_t> rowsDrawn_;

@@ -411,6 +411,22 @@ TEST(PixelStamps, TheFirstPaintAtANewZoomTakesNoStamps) {
     zoomTo(first);  // back from those put aside: its stamps serve its first paint
     EXPECT_TRUE(paint());
     EXPECT_GE(c.dib.repaintStamps()->count(), stamped);
+    // Zoomed in and out between two scales not shown before (or two docs of their own zooms):
+    // each rests at its first paint only, and both come to be stamped.
+    const TcoRect in{0, 60, 75, 0, true}, out{0, 100, 125, 0, true};
+    zoomTo(in);
+    EXPECT_FALSE(paint());
+    zoomTo(out);
+    EXPECT_FALSE(paint());
+    for (int round = 0; round < 3; ++round) {
+        zoomTo(in);
+        EXPECT_TRUE(paint()) << "round " << round;
+        zoomTo(out);
+        EXPECT_TRUE(paint()) << "round " << round;
+    }
+    EXPECT_GT(c.dib.repaintStamps()->count(), 0u);
+    zoomTo(in);
+    EXPECT_GT(c.dib.repaintStamps()->count(), 0u);
 }
 
 // An opaque face over its own colour is left as it is; one pixel of another colour under it
