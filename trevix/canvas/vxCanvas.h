@@ -55,6 +55,9 @@ public:
     virtual bool innerPoint(TcoP&) const { return false; }
     // A world rectangle that holds the outline, where one is known before it is made.
     virtual bool worldBox(TcoRect&) const { return false; }
+    // A world rectangle whose corners are rounded by quarter ellipses of radii rx and ry (at most
+    // half its sides) that holds the outline, where one is known before it is made.
+    virtual bool roundedBox(TcoRect&, double& /*rx*/, double& /*ry*/) const { return false; }
 
 protected:
     ~TmadeOutline() = default;

@@ -281,6 +281,10 @@ struct TroundCorner {
     TvxCanvasBase::TarcPieces pieces;
 };
 
+// A corner's radius as the rectangle allows it. A radius that is not finite rounds nothing, unless
+// it is infinitely large: then it is as large as the corner allows.
+double limitedRadius(double r, double max) { return std::isfinite(r) ? std::min(r, max) : r > 0 ? max : 0.0; }
+
 // The four corners counter-clockwise: bottom-right, top-right, top-left, bottom-left.
 void roundCorners(const TvxCanvasBase& canvas, const TcoRect& rect, const TcornerRadii& radii, TroundCorner out[4]) {
     const double maxX = maxRadiusX(rect, radii);
@@ -293,12 +297,9 @@ void roundCorners(const TvxCanvasBase& canvas, const TcoRect& rect, const Tcorne
         getCornerRadius(radii, code, rx, ry);
         TcoP corner;
         coRectCorner(rect, code, corner);
-        // A radius that is not finite rounds nothing, unless it is infinitely large: then it is
-        // as large as the corner allows.
-        auto limited = [](double r, double max) { return std::isfinite(r) ? std::min(r, max) : r > 0 ? max : 0.0; };
         TroundCorner& c = out[i++];
-        c.rx = limited(rx, maxX);
-        c.ry = limited(ry, maxY);
+        c.rx = limitedRadius(rx, maxX);
+        c.ry = limitedRadius(ry, maxY);
         c.pieces = canvas.cornerArcPieces(code, true, c.rx, c.ry, corner, c.centre, scale);
     }
 }
@@ -485,6 +486,21 @@ public:
     }
     bool worldBox(TcoRect& r) const override {
         // Each corner's arc lies within its quarter of the rectangle.
+        r = rect_;
+        return true;
+    }
+    bool roundedBox(TcoRect& r, double& rx, double& ry) const override {
+        // Each corner's pieces lie inside its quarter ellipse (roundCorners): the smallest radii
+        // round a rectangle that holds them all.
+        const double maxX = maxRadiusX(rect_, radii_), maxY = maxRadiusY(rect_, radii_);
+        rx = ry = INFINITY;
+        for (const int32_t code : {7, 5, 4, 6}) {
+            double x = 0, y = 0;
+            getCornerRadius(radii_, code, x, y);
+            rx = std::min(rx, limitedRadius(x, maxX));
+            ry = std::min(ry, limitedRadius(y, maxY));
+        }
+        if (!(rx >= 0 && ry >= 0)) return false;
         r = rect_;
         return true;
     }

@@ -65,28 +65,6 @@ bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box
     return coveredBox(coverage, dib, box) && TpixelStamps::fits(box);
 }
 
-// Whether the bound row blend gives an opaque pixel of the colour back as it is under the colour
-// at every coverage, as the renderer's cells hand it over (the colour's channels, the coverage
-// for alpha). The vector blends do ((f - b) w + 256 b + 128) >> 8, which is b for f = b; the
-// plain one rounds its two products apart and may not. Asked of the blend itself, once a colour.
-bool blendKeepsColour(Tcolor32 colour) {
-    thread_local Tcolor32 askedColour = 0;
-    thread_local TblendPixelRowProc askedBlend = nullptr;
-    thread_local bool keeps = false;
-    if (colour == askedColour && blendPixelRow == askedBlend) return keeps;
-    Tcolor32 cells[256], pixels[256];
-    for (uint32_t a = 0; a < 256; ++a) cells[a] = (colour & 0x00FFFFFFu) | a << 24;
-    keeps = true;
-    // All 256 in steps of eight, then 255 with seven in the last, shorter step.
-    for (int32_t first : {0, 1}) {
-        std::fill(std::begin(pixels), std::end(pixels), colour);
-        blendPixelRow(cells + first, pixels, 256 - first);
-        keeps = keeps && std::all_of(pixels, pixels + 256 - first, [&](Tcolor32 p) { return p == colour; });
-    }
-    askedColour = colour;
-    askedBlend = blendPixelRow;
-    return keeps;
-}
 
 // Whether every pixel that a smooth fill of the coverage polygons may change, within the box,
 // holds the colour. The renderer cuts the edges into rows of cells, cell x of a row spanning
@@ -159,6 +137,28 @@ bool fillChangesNothing(const TcoPointMatrixB4& coverage, const TdibPixels& dib,
 }
 
 }  // namespace
+
+// As the renderer's cells hand it over (the colour's channels, the coverage
+// for alpha). The vector blends do ((f - b) w + 256 b + 128) >> 8, which is b for f = b; the
+// plain one rounds its two products apart and may not. Asked of the blend itself, once a colour.
+bool blendKeepsColour(Tcolor32 colour) {
+    thread_local Tcolor32 askedColour = 0;
+    thread_local TblendPixelRowProc askedBlend = nullptr;
+    thread_local bool keeps = false;
+    if (colour == askedColour && blendPixelRow == askedBlend) return keeps;
+    Tcolor32 cells[256], pixels[256];
+    for (uint32_t a = 0; a < 256; ++a) cells[a] = (colour & 0x00FFFFFFu) | a << 24;
+    keeps = true;
+    // All 256 in steps of eight, then 255 with seven in the last, shorter step.
+    for (int32_t first : {0, 1}) {
+        std::fill(std::begin(pixels), std::end(pixels), colour);
+        blendPixelRow(cells + first, pixels, 256 - first);
+        keeps = keeps && std::all_of(pixels, pixels + 256 - first, [&](Tcolor32 p) { return p == colour; });
+    }
+    askedColour = colour;
+    askedBlend = blendPixelRow;
+    return keeps;
+}
 
 TpixFaceList::TpixFaceList(TfaceListCanvas& canvas) : canvas_(canvas) {}
 

@@ -73,6 +73,10 @@ public:
     virtual bool addMappingKey(TpixelStamps&) { return false; }
 };
 
+// Whether the bound row blend gives an opaque pixel of the colour back as it is under the colour
+// at every coverage (a fill over its own colour then changes nothing).
+bool blendKeepsColour(Tcolor32 colour);
+
 class TpixFaceList : public TObject {
 public:
     static constexpr uint8_t frWinding = 0;

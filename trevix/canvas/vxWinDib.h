@@ -363,6 +363,11 @@ private:
     // that colour, which the fill at any coverage leaves as it is. False where that is not told
     // cheaply (dirty tracking, nothing of the box in the clip).
     bool fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const;
+    // The same for a rounded world rectangle (corner radii rx and ry, at most half its sides): only
+    // the pixels within two of its shape are looked at, so that a face inside a frame is told
+    // apart from the frame's stroke around it. False under a turning or skewing transform, and
+    // where the bound blend does not keep the colour.
+    bool roundFillChangesNothingWithin(const TcoRect& world, double rx, double ry, Tcolor32 colour) const;
     bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray* filled, const TcoPointArray* stroked,
                           const TmadeOutline* made);
     // fillAndStrokePolygon of the two polygons, or of made's when made is given.

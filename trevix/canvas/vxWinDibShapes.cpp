@@ -10,6 +10,7 @@
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxPixFaceList.h"
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxWinDib.h"
@@ -589,6 +590,50 @@ bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) co
     return true;
 }
 
+bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, double ry, Tcolor32 colour) const {
+    if (!pixels || trackDirty || colour < 0xFF000000u || !blendKeepsColour(colour)) return false;
+    const TM33& m = transform->matrix;
+    if (m.m12 != 0 || m.m21 != 0) return false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    TvxCanvas::worldToDeviceF(world.left, world.top, x0, y0);
+    TvxCanvas::worldToDeviceF(world.right, world.bottom, x1, y1);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    const double limit = 1e7;
+    if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return false;
+    // The radii on the device, within half the sides (smaller radii round a larger shape, which
+    // holds the outline all the same).
+    const double a = std::min(std::fabs(rx * m.m11 * scaleX), (x1 - x0) / 2);
+    const double b = std::min(std::fabs(ry * m.m22 * scaleY), (y1 - y0) / 2);
+    if (!(a >= 0 && b >= 0)) return false;
+    // Every pixel the fill reaches lies within two pixels of the shape, as the rectangle's check
+    // has it: row y takes the shape's columns over rows y - 2 .. y + 2, and two more each side.
+    constexpr double reach = 2;
+    const TRect box{std::max({int32_t(std::floor(x0)) - 2, clipRect.Left, int32_t(0)}),
+                    std::max({int32_t(std::floor(y0)) - 2, clipRect.Top, int32_t(0)}),
+                    std::min({int32_t(std::ceil(x1)) + 2, clipRect.Right, width - 1}),
+                    std::min({int32_t(std::ceil(y1)) + 2, clipRect.Bottom, height - 1})};
+    if (box.Left > box.Right || box.Top > box.Bottom) return false;
+    const double topCentre = y0 + b, bottomCentre = y1 - b;
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+        const double from = y - reach, to = y + reach;
+        if (to < y0 || from > y1) continue;
+        // How far in from its straight sides the shape reaches over these rows: nothing where they
+        // meet the part between the corners, else as at the row of them nearest to it.
+        double inset = 0;
+        if (to < topCentre || from > bottomCentre) {
+            const double d = to < topCentre ? (topCentre - to) / b : (from - bottomCentre) / b;
+            inset = a - a * std::sqrt(std::max(0.0, 1 - d * d));
+        }
+        // A hair more, for the roundings of the above.
+        const int32_t left = std::max(box.Left, int32_t(std::floor(x0 + inset - reach - 1e-6)));
+        const int32_t right = std::min(box.Right, int32_t(std::ceil(x1 - inset + reach + 1e-6)));
+        if (left <= right && !TpixelStamps::allOfColour(pixelAddr(left, y), uint32_t(right - left + 1), colour))
+            return false;
+    }
+    return true;
+}
+
 void TwinDib::fillOutline(TmadeOutline& outline) {
     if (fill->isInvisible()) return;
     const TfaceFill f = faceFillOf(*fill);
@@ -606,6 +651,13 @@ void TwinDib::fillOutline(TmadeOutline& outline) {
     }
     // A face wholly over its own colour (over the page) is done without its outline.
     if (TcoRect box; overOwnColour && outline.worldBox(box) && fillChangesNothingWithin(box, f.colour)) return;
+    // A rounded face inside a frame has the frame's stroke in its box: its shape tells, before
+    // its outline is made.
+    if (overOwnColour) {
+        TcoRect box;
+        double rx = 0, ry = 0;
+        if (outline.roundedBox(box, rx, ry) && roundFillChangesNothingWithin(box, rx, ry, f.colour)) return;
+    }
     if (!overOwnColour)
         if (TpixelStamps* stamps = faceList_->outlineFillKey(f, fillRuleValue, outline))
             if (stamps->replayKept(dibPixels())) return;

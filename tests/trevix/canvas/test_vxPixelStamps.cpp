@@ -444,6 +444,35 @@ TEST(PixelStamps, AFaceOverItsOwnColourFillsWhereAnyPixelDiffers) {
     }
 }
 
+// A rounded face over its own colour is told by its shape to change nothing: wherever a pixel of
+// another colour lies, the face is filled where its fill reaches that pixel. Where the fill of
+// another colour changes a pixel, the face's fill changes one of another colour there too.
+TEST(PixelStamps, ARoundedFaceIsFilledWhereverItReachesAPixelOfAnotherColour) {
+    struct Tface {
+        TcoRect r;
+        double rx, ry;
+    };
+    const Tface faces[] = {{{20.3, 60.7, 70.1, 20.2, true}, 4, 3},
+                           {{30.5, 50.5, 41.5, 39.5, true}, 9, 9},  // radii larger than the sides allow
+                           {{25.25, 44.8, 75.9, 30.1, true}, 7.5, 2.2}};
+    for (const Tface& f : faces) {
+        const int32_t x0 = int32_t(f.r.left) - 3, x1 = int32_t(f.r.right) + 3;
+        const int32_t y0 = 80 - int32_t(f.r.top) - 3, y1 = 80 - int32_t(f.r.bottom) + 3;
+        TdibCanvas reach(100, 80);
+        reach.dib.setFillColor(0xFF0000FF);
+        reach.dib.fillRoundRectXY(f.r, f.rx, f.ry);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                TdibCanvas c(100, 80);
+                *c.dib.pixelAddr(x, y) = 0xFFFF0000;
+                c.dib.setFillColor(0xFFFFFFFF);
+                c.dib.fillRoundRectXY(f.r, f.rx, f.ry);
+                const bool reached = reach.at(x, y) != 0xFFFFFFFFu;
+                EXPECT_EQ(c.at(x, y) != 0xFFFF0000u, reached) << "pixel " << x << ", " << y;
+            }
+    }
+}
+
 // A bitmap large enough to be cleared by two threads takes the colour in every pixel, at an odd
 // height too, with and without rows kept from stamps.
 TEST(PixelStamps, ALargeClearSetsEveryPixel) {
