@@ -65,7 +65,6 @@ bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box
     return coveredBox(coverage, dib, box) && TpixelStamps::fits(box);
 }
 
-
 // Whether every pixel that a smooth fill of the coverage polygons may change, within the box,
 // holds the colour. The renderer cuts the edges into rows of cells, cell x of a row spanning
 // [x, x + 1), and hands on the cells of a row from the first one an edge of that row reaches to
@@ -138,9 +137,9 @@ bool fillChangesNothing(const TcoPointMatrixB4& coverage, const TdibPixels& dib,
 
 }  // namespace
 
-// As the renderer's cells hand it over (the colour's channels, the coverage
-// for alpha). The vector blends do ((f - b) w + 256 b + 128) >> 8, which is b for f = b; the
-// plain one rounds its two products apart and may not. Asked of the blend itself, once a colour.
+// Each coverage as the renderer's cells hand it over: the colour's channels, the coverage for
+// alpha. The vector blends do ((f - b) w + 256 b + 128) >> 8, which is b for f = b; the plain one
+// rounds its two products apart and may not. Asked of the blend itself, once a colour.
 bool blendKeepsColour(Tcolor32 colour) {
     thread_local Tcolor32 askedColour = 0;
     thread_local TblendPixelRowProc askedBlend = nullptr;
