@@ -526,7 +526,6 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
     seenTurn_ = 0;
     mapping_ = mapping;
     resting_ = false;
-    freshMapping_ = true;
     painted_ = false;
     // The stamps of the new mapping, when it was shown not long ago.
     for (auto it = aside_.begin(); it != aside_.end(); ++it) {
@@ -544,7 +543,6 @@ void TpixelStamps::switchMapping(const Tmapping& mapping) {
         painted_ = it->painted;
         asideBytes_ -= it->bytes;
         aside_.erase(it);
-        freshMapping_ = false;
         break;
     }
     // The mapping left goes aside unless it kept nothing (the first one, a view never drawn); one

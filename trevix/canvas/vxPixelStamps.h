@@ -122,12 +122,12 @@ public:
     // The mappings whose stamps are kept aside, beside the one in use.
     static constexpr size_t mappingsAside = 2;
     // A whole paint begins (the bitmap is cleared for it). The first paint under a mapping new to
-    // the stamps (a zoom to a scale not shown lately) takes none: no call of it is stamped, and
+    // the stamps (a zoom to a scale not shown lately: nothing painted, seen or stamped under it)
+    // takes none: no call of it is stamped, and
     // noting each call as seen would only slow down a picture that may never come again. The
     // next paint there notes the calls it makes, the one after stamps them.
     void paintBegins() {
-        resting_ = freshMapping_;
-        freshMapping_ = false;
+        resting_ = !painted_ && stampCount_ == 0 && spans_.empty() && seen_.empty();
         painted_ = true;
     }
     // The stamps take no call in this paint.
@@ -276,7 +276,7 @@ private:
     int32_t pendingAnchorX_ = 0, pendingAnchorY_ = 0;
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
-    bool freshMapping_ = false, resting_ = false;
+    bool resting_ = false;
     bool painted_ = false;  // a paint began under the mapping in use
     size_t bytes_ = 0;
     size_t limit_;

@@ -360,9 +360,16 @@ private:
     // the pair is not stamped as one.
     // Whether an opaque fill of the colour within the world rectangle changes no pixel: every
     // pixel it may reach (its corners' device box and two pixels around, within the clip) holds
-    // that colour, which the fill at any coverage leaves as it is. False where that is not told
-    // cheaply (dirty tracking, nothing of the box in the clip).
+    // that colour, which the bound blend leaves as it is at any coverage. False where that is not
+    // told cheaply (dirty tracking, a blend that does not keep the colour, nothing of the box in
+    // the clip).
     bool fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const;
+    // What both checks above ask first: an opaque colour that the bound blend keeps over itself
+    // at every coverage, on pixels without dirty tracking.
+    bool fillMayLeaveOwnColour(Tcolor32 colour) const;
+    // The pixels a fill within the device box l .. r, t .. b may reach (two more each side), within
+    // the clip and the bitmap; false when none are, or the box is too far out to round.
+    bool fillReach(double l, double t, double r, double b, TRect& box) const;
     // The same for a rounded world rectangle (corner radii rx and ry, at most half its sides): only
     // the pixels within two of its shape are looked at, so that a face inside a frame is told
     // apart from the frame's stroke around it. False under a turning or skewing transform, and

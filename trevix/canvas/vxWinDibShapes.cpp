@@ -567,7 +567,7 @@ void TwinDib::fillPolygon(const TcoPointArray& points) {
 }
 
 bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const {
-    if (!pixels || trackDirty || colour < 0xFF000000u) return false;
+    if (!fillMayLeaveOwnColour(colour)) return false;
     double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
     for (const TcoP& corner : {TcoP{world.left, world.top}, TcoP{world.right, world.top}, TcoP{world.left, world.bottom},
                                TcoP{world.right, world.bottom}}) {
@@ -578,20 +578,29 @@ bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) co
         t = std::min(t, y);
         b = std::max(b, y);
     }
-    const double limit = 1e7;
-    if (!(l > -limit && r < limit && t > -limit && b < limit)) return false;
-    const TRect box{std::max({int32_t(std::floor(l)) - 2, clipRect.Left, int32_t(0)}),
-                    std::max({int32_t(std::floor(t)) - 2, clipRect.Top, int32_t(0)}),
-                    std::min({int32_t(std::ceil(r)) + 2, clipRect.Right, width - 1}),
-                    std::min({int32_t(std::ceil(b)) + 2, clipRect.Bottom, height - 1})};
-    if (box.Left > box.Right || box.Top > box.Bottom) return false;
+    TRect box;
+    if (!fillReach(l, t, r, b, box)) return false;
     for (int32_t y = box.Top; y <= box.Bottom; ++y)
         if (!TpixelStamps::allOfColour(pixelAddr(box.Left, y), uint32_t(box.Right - box.Left + 1), colour)) return false;
     return true;
 }
 
+bool TwinDib::fillMayLeaveOwnColour(Tcolor32 colour) const {
+    return pixels && !trackDirty && colour >= 0xFF000000u && blendKeepsColour(colour);
+}
+
+bool TwinDib::fillReach(double l, double t, double r, double b, TRect& box) const {
+    const double limit = 1e7;
+    if (!(l > -limit && r < limit && t > -limit && b < limit)) return false;
+    box = TRect{std::max({int32_t(std::floor(l)) - 2, clipRect.Left, int32_t(0)}),
+                std::max({int32_t(std::floor(t)) - 2, clipRect.Top, int32_t(0)}),
+                std::min({int32_t(std::ceil(r)) + 2, clipRect.Right, width - 1}),
+                std::min({int32_t(std::ceil(b)) + 2, clipRect.Bottom, height - 1})};
+    return box.Left <= box.Right && box.Top <= box.Bottom;
+}
+
 bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, double ry, Tcolor32 colour) const {
-    if (!pixels || trackDirty || colour < 0xFF000000u || !blendKeepsColour(colour)) return false;
+    if (!fillMayLeaveOwnColour(colour)) return false;
     const TM33& m = transform->matrix;
     if (m.m12 != 0 || m.m21 != 0) return false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -599,8 +608,8 @@ bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, dou
     TvxCanvas::worldToDeviceF(world.right, world.bottom, x1, y1);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    const double limit = 1e7;
-    if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return false;
+    TRect box;
+    if (!fillReach(x0, y0, x1, y1, box)) return false;
     // The radii on the device, within half the sides (smaller radii round a larger shape, which
     // holds the outline all the same).
     const double a = std::min(std::fabs(rx * m.m11 * scaleX), (x1 - x0) / 2);
@@ -609,11 +618,6 @@ bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, dou
     // Every pixel the fill reaches lies within two pixels of the shape, as the rectangle's check
     // has it: row y takes the shape's columns over rows y - 2 .. y + 2, and two more each side.
     constexpr double reach = 2;
-    const TRect box{std::max({int32_t(std::floor(x0)) - 2, clipRect.Left, int32_t(0)}),
-                    std::max({int32_t(std::floor(y0)) - 2, clipRect.Top, int32_t(0)}),
-                    std::min({int32_t(std::ceil(x1)) + 2, clipRect.Right, width - 1}),
-                    std::min({int32_t(std::ceil(y1)) + 2, clipRect.Bottom, height - 1})};
-    if (box.Left > box.Right || box.Top > box.Bottom) return false;
     const double topCentre = y0 + b, bottomCentre = y1 - b;
     for (int32_t y = box.Top; y <= box.Bottom; ++y) {
         const double from = y - reach, to = y + reach;
@@ -807,6 +811,13 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
     }
     const TcoPointArray& filled = *filledPoints;
     const TcoPointArray& stroked = *strokedPoints;
+    // A colour face wholly over its own colour changes nothing, told from the made outline's box
+    // before its points are looked at.
+    auto faceChangesNothing = [&] {
+        TcoRect within;
+        return made && made->worldBox(within) && fill->kind == fkColor && !fill->isInvisible() &&
+            fillChangesNothingWithin(within, faceFillOf(*fill).colour);
+    };
     // A pair found too large once is not measured again at every paint.
     if (stamps && stamps->tooLarge()) stamps = nullptr;
     if (stamps) {
@@ -816,8 +827,7 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
             // which need not work out their keys once more. Its box is measured then. But an
             // outline that comes again moved by whole pixels (an item after a scroll: its pair's
             // key holds the scroll) takes the stamp its stroke made where it was before.
-            if (TcoRect within; !(made && made->worldBox(within) && fill->kind == fkColor && !fill->isInvisible() &&
-                                  fillChangesNothingWithin(within, faceFillOf(*fill).colour))) {
+            if (!faceChangesNothing()) {
                 Trestore<bool> aside(stampsAside_, true);
                 fillPolygon(filled);
             }
@@ -837,9 +847,7 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
         // A paint whose stamps take nothing (the first at a new zoom) draws a pair as the first
         // sight of it does: a face over its own colour is left out.
         const bool firstSight = repaintStamps_ && repaintStamps_->resting();
-        if (TcoRect within; !(firstSight && made && made->worldBox(within) && fill->kind == fkColor &&
-                              !fill->isInvisible() && fillChangesNothingWithin(within, faceFillOf(*fill).colour)))
-            fillPolygon(filled);
+        if (!(firstSight && faceChangesNothing())) fillPolygon(filled);
         strokePolygon(stroked);
         return;
     }
