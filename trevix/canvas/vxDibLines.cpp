@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -729,9 +730,9 @@ namespace {
 
 // The pixels of a crisp opaque line, box cut to the clip, painted in one colour; the box goes to
 // the dirty rectangle as scanned reports it.
-void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour, TscannedBox scanned) {
+void fillCrispBox(TlineHost& host, const TdibPixels& dib, TRect box, const TRect& clip, Tcolor32 colour,
+                  TscannedBox scanned) {
     if (!intersectTRect(box, box, clip)) return;
-    const TdibPixels& dib = host.linePixels();
     const int32_t width = box.Right - box.Left + 1;
     Tcolor32* pixel = dib.row(box.Top) + box.Left;
     if (width == 1) {  // down a column: one store a row
@@ -812,7 +813,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             int32_t acrossFirst = int32_t(std::floor(centre - E_)) - 1, acrossLast = int32_t(std::ceil(centre + E_)) + 1;
             while (acrossFirst <= acrossLast && bare(acrossFirst)) ++acrossFirst;
             while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
-            fillCrispBox(host_, rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
+            fillCrispBox(host_, dib, rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
                                         : TRect{acrossFirst, innerFirst, acrossLast, innerLast},
                          clip, pen.paint.colour, TscannedBox(dirtyTracked_, dirtySink_));
             return;
@@ -1907,8 +1908,8 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     const double lo = std::max(a, double(along ? clip.Left : clip.Top) - 1);
     const double hi = std::min(b, double(along ? clip.Right : clip.Bottom) + 1);
     if (lo > hi) return true;
-    fillCrispBox(host_, along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
-                              : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)},
+    fillCrispBox(host_, dib, along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
+                                   : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)},
                  clip, colour, TscannedBox(host_.dirtyTracking(), nullptr));
     return true;
 }
@@ -2133,6 +2134,9 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         strokeWritable_ = strokePixels_->writableRect(strokeClip_);
         if (const int32_t bands = bandsOf(segments, outlined, stamps != nullptr); bands > 1)
             strokeInBands(pts, closed, bands);
+        else if (strokeBands == 0 && segments >= fewestBeside && splitsIntoBands(outlined, stamps != nullptr) &&
+                 besideThreadFree())
+            strokeBeside(pts, closed);
         else
             strokeSegments(pts, recs, closed, nullptr);
     }
@@ -2152,8 +2156,19 @@ struct TdibLines::TbandRows {
     }
 };
 
-void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines& recs, bool closed,
+void TdibLines::rasterPrepared(const TcoPointArray& pts, bool closed, const Tsegment* prepared, const uint8_t* drawn,
                                const TbandRows* band) {
+    const size_t n = pts.size();
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        if (!(drawn[i] & 1) || (band && !band->reaches(pts[i], pts[(i + 1) % n]))) continue;
+        antiAlias_ = (drawn[i] & 2) != 0;
+        rasterSegment(prepared[i]);
+    }
+}
+
+void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines& recs, bool closed,
+                               const TbandRows* band, int32_t splitRow) {
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
     const bool outlined = !recs.empty();
@@ -2191,11 +2206,10 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
             const bool scan = prepareSegment(nullptr, pts[i], pts[j], outs[i], ins[j], prepared[i]);
             drawn[i] = uint8_t((scan ? 1 : 0) | (antiAlias_ ? 2 : 0));
         }
-        for (size_t i = 0; i < segments; ++i) {
-            if (!(drawn[i] & 1)) continue;
-            antiAlias_ = (drawn[i] & 2) != 0;
-            rasterSegment(prepared[i]);
-        }
+        if (splitRow != INT32_MIN)
+            rasterBeside(pts, closed, prepared.data(), drawn.data(), splitRow);
+        else
+            rasterPrepared(pts, closed, prepared.data(), drawn.data(), nullptr);
         // As the last segment's set-up left it.
         if (segments > 0) antiAlias_ = (drawn[segments - 1] & 2) != 0;
         return;
@@ -2223,13 +2237,22 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
     }
 }
 
-int32_t TdibLines::bandsOf(size_t segments, bool outlined, bool stamped) const {
+bool TdibLines::splitsIntoBands(bool outlined, bool stamped) const {
     // Only a stroke whose segments paint each pixel as the pixel alone and the segment give it: a
     // plain opaque colour without pattern, claims or records of the pixels it changed. Its bands of
     // rows are drawn apart, each pixel by the same segments in the same order.
-    if (outlined || stamped || !strokeWritable_ || painter_ != Tpainter::colorOpaque || !plainCoverage_ ||
-        pen.isPatterned() || claimMode_ != Tclaims::none || !(pen.miterLimit <= 100))
-        return 1;
+    return !outlined && !stamped && strokeWritable_ && painter_ == Tpainter::colorOpaque && plainCoverage_ &&
+        !pen.isPatterned() && claimMode_ == Tclaims::none && pen.miterLimit <= 100;
+}
+
+// How far beyond the rows of its ends a segment of the stroke set up may paint: its ends' extents
+// (a miter's at most the miter limit's) and the band's half width, with a margin.
+double TdibLines::bandReach() const {
+    return E_ * (pen.join == pjMiter ? std::max(double(pen.miterLimit), 1.0) : 1.0) + E_ + 2;
+}
+
+int32_t TdibLines::bandsOf(size_t segments, bool outlined, bool stamped) const {
+    if (!splitsIntoBands(outlined, stamped)) return 1;
     const int32_t rows = strokeClip_.Bottom - strokeClip_.Top + 1;
     if (rows < 2) return 1;
     if (strokeBands > 0) return std::min(strokeBands, rows);
@@ -2245,9 +2268,7 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     const size_t segments = closed ? n : n - 1;
     const TRect clip = strokeClip_;
     const int32_t rows = clip.Bottom - clip.Top + 1;
-    // How far beyond the rows of its ends a segment may paint: its ends' extents (a miter's at most
-    // the miter limit's) and the band's half width, with a margin.
-    const double reach = E_ * (pen.join == pjMiter ? std::max(double(pen.miterLimit), 1.0) : 1.0) + E_ + 2;
+    const double reach = bandReach();
     // The rows of the bands: each holds about as many of the segments' rows as the next, counted
     // over every eighth segment of a long stroke.
     std::vector<int64_t> work(size_t(rows) + 1, 0);
@@ -2334,6 +2355,96 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     if (flags) addRaisedFpuFlags(flags);
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// The rasteriser the second thread draws the lower rows of a polyline with: a copy of the
+// caller's, made anew for each polyline, which keeps its own buffers from one to the next.
+thread_local std::optional<TdibLines> besideLines;
+
+}  // namespace
+
+void TdibLines::strokeBeside(const TcoPointArray& pts, bool closed) {
+    const TRect& clip = strokeClip_;
+    const double reach = bandReach();
+    // The rows the polyline may paint, split where both threads take about as long: the other
+    // one's pixels mostly come to it from this one's cache, so this one takes more of them.
+    double lo = INFINITY, hi = -INFINITY;
+    for (const TcoP& p : pts) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    lo = std::max(lo - reach, double(clip.Top));
+    hi = std::min(hi + reach, double(clip.Bottom));
+    const bool split = hi - lo + 1 >= 2 * fewestRowsBeside;
+    strokeSegments(pts, {}, closed, nullptr, split ? int32_t(std::floor(lo + (hi - lo) * upperShare)) + 1 : INT32_MIN);
+}
+
+void TdibLines::rasterBeside(const TcoPointArray& pts, bool closed, const Tsegment* prepared, const uint8_t* drawn,
+                             int32_t split) {
+    const TRect clip = strokeClip_;
+    const double reach = bandReach();
+    // The copy takes none of the claim buffers (the stroke claims nothing) and keeps its own
+    // buffers of runs and columns.
+    std::vector<uint32_t> marks;
+    std::vector<Tclaim> cells;
+    std::vector<Tcolumn> columns, otherColumns;
+    std::vector<TknownRun> runs, otherRuns;
+    if (besideLines) {
+        std::swap(otherColumns, besideLines->columns_);
+        std::swap(otherRuns, besideLines->knownRuns_);
+    }
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+    std::swap(columns, columns_);
+    std::swap(runs, knownRuns_);
+    besideLines.emplace(*this);  // copies no element: nothing to throw
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+    std::swap(columns, columns_);
+    std::swap(runs, knownRuns_);
+    TdibLines& lower = *besideLines;
+    std::swap(otherColumns, lower.columns_);
+    std::swap(otherRuns, lower.knownRuns_);
+
+    TscannedBox lowerDirty(true, nullptr);
+    lower.dirtySink_ = &lowerDirty;
+    lower.strokeClip_ = {clip.Left, split, clip.Right, clip.Bottom};
+    strokeClip_ = {clip.Left, clip.Top, clip.Right, split - 1};
+    const TbandRows upperRows{clip.Top - reach, split - 1 + reach}, lowerRows{split - reach, clip.Bottom + reach};
+    // The floating-point mode of this thread holds in the lower band; the flags it raised are
+    // raised here after.
+    const TfpuThreadState fpu = currentFpuThreadState();
+    const std::thread::id caller = std::this_thread::get_id();
+    unsigned raised = 0;
+    std::exception_ptr upperFailure, lowerFailure;
+    runBeside(
+        [&] {
+            const bool apart = std::this_thread::get_id() != caller;
+            try {
+                if (apart) {
+                    takeRaisedFpuFlags();
+                    adoptFpuThreadState(fpu);
+                }
+                lower.rasterPrepared(pts, closed, prepared, drawn, &lowerRows);
+            } catch (...) {
+                lowerFailure = std::current_exception();
+            }
+            if (apart) raised = takeRaisedFpuFlags();
+        },
+        [&] {
+            try {
+                rasterPrepared(pts, closed, prepared, drawn, &upperRows);
+            } catch (...) {
+                upperFailure = std::current_exception();
+            }
+        });
+    strokeClip_ = clip;
+    lowerDirty.report(host_);
+    if (raised) addRaisedFpuFlags(raised);
+    if (upperFailure) std::rethrow_exception(upperFailure);
+    if (lowerFailure) std::rethrow_exception(lowerFailure);
 }
 
 // A polyline moved by whole pixels is drawn with the same pixels moved: every test of a pixel

@@ -194,7 +194,8 @@ public:
     bool claims() const { return claims_; }
 
     // The bands of rows a polyline that can be split is drawn in, each on a thread of its own:
-    // 0 for as many as the processors allow a long polyline, else that many for any polyline.
+    // 0 for as many as the processors allow a long polyline (and the lower rows of one of a dozen
+    // segments or more on the second thread), else that many for any polyline.
     int32_t strokeBands = 0;
 
 private:
@@ -297,12 +298,28 @@ private:
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
     // The segments of a set-up polyline in order; with a band, only those that may paint in it.
     struct TbandRows;
+    // Unbanded, the segments of a stroke of one width are set up first and then drawn: with
+    // splitRow, the rows from it down by the second thread (rasterBeside).
     void strokeSegments(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed,
+                        const TbandRows* band, int32_t splitRow = INT32_MIN);
+    // The set-up segments that may paint in the band (all without one), in order.
+    void rasterPrepared(const TcoPointArray& points, bool closed, const Tsegment* prepared, const uint8_t* drawn,
                         const TbandRows* band);
+    void rasterBeside(const TcoPointArray& points, bool closed, const Tsegment* prepared, const uint8_t* drawn,
+                      int32_t splitRow);
+    // Whether the polyline just set up may be drawn in bands of rows apart.
+    bool splitsIntoBands(bool outlined, bool stamped) const;
+    double bandReach() const;
     // The number of bands the polyline just set up is drawn in (1: not split).
     int32_t bandsOf(size_t segments, bool outlined, bool stamped) const;
     // The polyline in bands of rows, drawn side by side.
     void strokeInBands(const TcoPointArray& points, bool closed, int32_t bands);
+    // A polyline of a few segments that may be split: its lower rows drawn by the second thread
+    // (runBeside) while this one draws the upper ones.
+    static constexpr size_t fewestBeside = 12;
+    static constexpr int32_t fewestRowsBeside = 12;
+    static constexpr double upperShare = 0.6;  // of the rows, to this thread
+    void strokeBeside(const TcoPointArray& points, bool closed);
     // Where a band of a split stroke gathers its dirty box (null: the host takes each box).
     TscannedBox* dirtySink_ = nullptr;
     // The segment being set up or drawn: prepareSegment sets each of its fields.

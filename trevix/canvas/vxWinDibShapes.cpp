@@ -186,7 +186,8 @@ void TwinDib::refill(Tcolor32 color) {
     const size_t w = size_t(width);
     auto fillRows = [&](int32_t first, int32_t end) {
         if (drawn.empty()) {
-            fillPixels(pixels + size_t(first) * w, size_t(end - first) * w, color);
+            // Most of a picture drawn again holds the colour already (the page between the items).
+            refreshPixels(pixels + size_t(first) * w, size_t(end - first) * w, color);
             return;
         }
         for (int32_t y = first; y < end;) {

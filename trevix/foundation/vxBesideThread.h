@@ -9,7 +9,8 @@ namespace trevix {
 
 // Runs beside(besideData) on the second thread while this thread runs here(hereData), and returns
 // when both are done. Without a second processor to run on, or while the second thread serves
-// another caller, both run on this thread, here first. Neither may throw.
+// another caller, both run on this thread, here first; so does beside when the second thread has
+// not started it by the time here is done. Neither may throw.
 void runBeside(void (*beside)(void*), void* besideData, void (*here)(void*), void* hereData);
 
 template <class Beside, class Here>
@@ -19,6 +20,9 @@ void runBeside(Beside&& beside, Here&& here) {
     runBeside([](void* b) { (*static_cast<B*>(b))(); }, static_cast<void*>(&beside),
               [](void* h) { (*static_cast<H*>(h))(); }, static_cast<void*>(&here));
 }
+
+// Whether a call now would find the second thread there and free.
+bool besideThreadFree();
 
 // The processors this thread may run on (at least 1).
 int32_t usableProcessors();

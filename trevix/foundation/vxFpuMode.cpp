@@ -121,6 +121,12 @@ void adoptFpuThreadState(const TfpuThreadState& state) {
 
 unsigned raisedFpuFlags() { return readFlags(); }
 
+unsigned takeRaisedFpuFlags() {
+    const unsigned flags = readFlags();
+    if (flags) clearFlags();
+    return flags;
+}
+
 void addRaisedFpuFlags(unsigned flags) { addFlags(flags); }
 
 void restoreFpuMode(uint16_t previous) { swapFpuMode(previous); }

@@ -53,6 +53,8 @@ TfpuThreadState currentFpuThreadState();
 // Takes state for the calling thread; the process's default mode stays as it is.
 void adoptFpuThreadState(const TfpuThreadState& state);
 unsigned raisedFpuFlags();
+// raisedFpuFlags, cleared: a thread that serves one caller after another hands each its own.
+unsigned takeRaisedFpuFlags();
 void addRaisedFpuFlags(unsigned flags);
 
 // The run time's floating-point failures.

@@ -590,6 +590,30 @@ void fillPixels(Tcolor32* d, size_t n, Tcolor32 c) {
     if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
 }
 
+void refreshPixels(Tcolor32* d, size_t n, Tcolor32 c) {
+#ifdef TREVIX_BLEND_X86
+    // A line of the cache that holds the colour already is only read: it stays clean, and needs
+    // neither its ownership taken nor a write back later.
+    const __m128i v = _mm_set1_epi32(int(c));
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(d) & 63) != 0; --n, ++d)
+        if (*d != c) *d = c;
+    for (; n >= 16; n -= 16, d += 16) {
+        __m128i* const at = reinterpret_cast<__m128i*>(d);
+        const __m128i a = _mm_load_si128(at), b = _mm_load_si128(at + 1), e = _mm_load_si128(at + 2),
+                      f = _mm_load_si128(at + 3);
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, v), _mm_cmpeq_epi32(b, v)),
+                                           _mm_and_si128(_mm_cmpeq_epi32(e, v), _mm_cmpeq_epi32(f, v)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        _mm_store_si128(at, v);
+        _mm_store_si128(at + 1, v);
+        _mm_store_si128(at + 2, v);
+        _mm_store_si128(at + 3, v);
+    }
+#endif
+    for (; n > 0; --n, ++d)
+        if (*d != c) *d = c;
+}
+
 void streamPixels(Tcolor32* d, size_t n, Tcolor32 c) {
 #ifdef TREVIX_BLEND_X86
     fillAligned<true>(d, n, c);

@@ -55,6 +55,9 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
 
 // d[0 .. n - 1] = c: a run of one colour stored at the speed of the C library's wide fills.
 void fillPixels(Tcolor32* d, size_t n, Tcolor32 c);
+// The same, storing only the lines of the cache that do not hold c already: for a picture drawn
+// over again, most of which keeps its colour.
+void refreshPixels(Tcolor32* d, size_t n, Tcolor32 c);
 // The same with stores that go past the caches: for pixels that are not read again soon, which
 // then take no cache room and need no read of their old values.
 void streamPixels(Tcolor32* d, size_t n, Tcolor32 c);

@@ -422,7 +422,8 @@ TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
 // A polyline drawn in bands of rows side by side paints every pixel as the whole stroke drawn at
 // once does, and reports the same dirty box: dense chart lines and wide random walks with sharp
 // turns, miter, round and bevel joins, flat and round caps, open and closed, crisp axis steps,
-// against a clip, over noisy ground of every alpha kind; bands split anywhere, one row thin too.
+// against a clip, over noisy ground of every alpha kind; bands split anywhere, one row thin too,
+// and the lower rows of a stroke drawn beside on the second thread (bands left to the stroke).
 TEST(DibStrokes, BandsPaintAsOneStroke) {
     std::mt19937 random(2160);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -458,7 +459,7 @@ TEST(DibStrokes, BandsPaintAsOneStroke) {
         const bool exact = pick(2) == 0;
         std::vector<Tcolor32> whole;
         TRect wholeDirty;
-        for (const int32_t bands : {1, 2, 3, 7, 90}) {
+        for (const int32_t bands : {1, 0, 2, 3, 7, 90}) {
             TlinesHost host(70, 90, 0);
             std::mt19937 noise{uint32_t(round)};
             for (Tcolor32& pixel : host.picture.pixels) {
@@ -509,6 +510,7 @@ TEST(DibStrokes, BandsComputeInTheCallersFloatingPointMode) {
     const std::vector<Tcolor32> other = draw(1, true);
     ASSERT_NE(other, draw(1, false));
     EXPECT_EQ(draw(4, true), other);
+    EXPECT_EQ(draw(0, true), other);  // the lower rows on the second thread
 }
 
 // Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;

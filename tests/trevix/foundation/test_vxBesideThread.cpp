@@ -28,6 +28,28 @@ TEST(BesideThread, BothPiecesRunEveryTimeAndANestedCallRunsOnItsCallersThread) {
     }
 }
 
+// Pieces that come a few instructions apart, where the caller often takes its piece back before
+// the second thread starts it, and pieces whose caller waits a little, which the second thread
+// mostly starts: each runs exactly once, and all it wrote is seen after the call.
+TEST(BesideThread, EachPieceRunsOnceWhoeverRunsIt) {
+    std::vector<uint32_t> besideRuns(6000, 0), hereRuns(besideRuns.size(), 0);
+    for (size_t i = 0; i < besideRuns.size(); ++i) {
+        std::atomic<bool> ran{false};
+        runBeside(
+            [&] {
+                ++besideRuns[i];
+                ran = true;
+            },
+            [&] {
+                ++hereRuns[i];
+                if (i % 2)
+                    for (int spin = 0; spin < 20000 && !ran; ++spin) std::this_thread::yield();
+            });
+        ASSERT_EQ(besideRuns[i], 1u) << "piece " << i;
+        ASSERT_EQ(hereRuns[i], 1u) << "piece " << i;
+    }
+}
+
 TEST(BesideThread, CallersOnSeveralThreadsEachGetBothPiecesDone) {
     std::atomic<int> done{0};
     std::vector<std::thread> callers;

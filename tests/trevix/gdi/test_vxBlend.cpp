@@ -343,5 +343,26 @@ TEST(Blend, StreamedRunsSetExactlyTheirPixels) {
         }
 }
 
+// A refreshed run sets exactly its pixels wherever it starts and ends against the lines of the
+// cache, whether each line held the colour, held it but for one pixel, or held another one.
+TEST(Blend, RefreshedRunsSetExactlyTheirPixels) {
+    constexpr Tcolor32 guard = 0x12345678, colour = 0xFF2040C0;
+    alignas(64) static Tcolor32 row[112];
+    for (size_t start = 0; start < 18; ++start)
+        for (size_t n = 0; n <= 70; ++n)
+            for (int ground = 0; ground < 3; ++ground) {
+                for (size_t i = 0; i < std::size(row); ++i) row[i] = ground == 2 ? 0xFF000000u | Tcolor32(i) : colour;
+                std::fill(row, row + 8 + start, guard);
+                std::fill(row + 8 + start + n, std::end(row), guard);
+                if (ground == 1 && n > 0) row[8 + start + (n * 7) / 10] = guard;  // one pixel of another colour
+                refreshPixels(row + 8 + start, n, colour);
+                for (size_t i = 0; i < std::size(row); ++i) {
+                    const bool inRun = i >= 8 + start && i < 8 + start + n;
+                    ASSERT_EQ(row[i], inRun ? colour : guard)
+                        << "start " << start << ", length " << n << ", ground " << ground << ", pixel " << i;
+                }
+            }
+}
+
 }  // namespace
 }  // namespace trevix
