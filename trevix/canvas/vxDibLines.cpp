@@ -2368,8 +2368,7 @@ thread_local std::optional<TdibLines> besideLines;
 void TdibLines::strokeBeside(const TcoPointArray& pts, bool closed) {
     const TRect& clip = strokeClip_;
     const double reach = bandReach();
-    // The rows the polyline may paint, split where both threads take about as long: the other
-    // one's pixels mostly come to it from this one's cache, so this one takes more of them.
+    // The rows the polyline may paint, split where both threads take about as long.
     double lo = INFINITY, hi = -INFINITY;
     for (const TcoP& p : pts) {
         lo = std::min(lo, p.y);

@@ -197,6 +197,9 @@ public:
     // 0 for as many as the processors allow a long polyline (and the lower rows of one of a dozen
     // segments or more on the second thread), else that many for any polyline.
     int32_t strokeBands = 0;
+    // The share of a split polyline's rows the calling thread draws, from the top: the second
+    // thread's pixels mostly come to it from this one's cache, so this one takes more of them.
+    static constexpr double upperShare = 0.6;
 
 private:
     // One end of a segment: a cap of the stroke or a joint with the neighbouring segment.
@@ -318,7 +321,6 @@ private:
     // (runBeside) while this one draws the upper ones.
     static constexpr size_t fewestBeside = 12;
     static constexpr int32_t fewestRowsBeside = 12;
-    static constexpr double upperShare = 0.6;  // of the rows, to this thread
     void strokeBeside(const TcoPointArray& points, bool closed);
     // Where a band of a split stroke gathers its dirty box (null: the host takes each box).
     TscannedBox* dirtySink_ = nullptr;

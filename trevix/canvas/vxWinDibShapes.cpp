@@ -567,6 +567,28 @@ void TwinDib::fillPolygon(const TcoPointArray& points) {
     faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
 }
 
+namespace {
+
+// Whether holds(y) for every row from top to bottom. A face of many rows is looked at by two
+// threads: the lower rows, which the lower rows of the face's frame are then drawn on, by the
+// second one (see TdibLines::strokeBeside).
+template <class Holds>
+bool rowsHold(int32_t top, int32_t bottom, const Holds& holds) {
+    auto all = [&](int32_t from, int32_t to) {
+        for (int32_t y = from; y <= to; ++y)
+            if (!holds(y)) return false;
+        return true;
+    };
+    constexpr int32_t fewestRows = 24;
+    if (bottom - top + 1 < fewestRows || !besideThreadFree()) return all(top, bottom);
+    const int32_t split = top + int32_t((bottom - top) * TdibLines::upperShare) + 1;
+    bool upper = false, lower = false;
+    runBeside([&] { lower = all(split, bottom); }, [&] { upper = all(top, split - 1); });
+    return upper && lower;
+}
+
+}  // namespace
+
 bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const {
     if (!fillMayLeaveOwnColour(colour)) return false;
     double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
@@ -581,10 +603,12 @@ bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) co
     }
     TRect box;
     if (!fillReach(l, t, r, b, box)) return false;
-    for (int32_t y = box.Top; y <= box.Bottom; ++y)
-        if (!TpixelStamps::allOfColour(pixelAddr(box.Left, y), uint32_t(box.Right - box.Left + 1), colour)) return false;
-    return true;
+    return rowsHold(box.Top, box.Bottom, [&](int32_t y) {
+        return TpixelStamps::allOfColour(pixelAddr(box.Left, y), uint32_t(box.Right - box.Left + 1), colour);
+    });
 }
+
+
 
 bool TwinDib::fillMayLeaveOwnColour(Tcolor32 colour) const {
     return pixels && !trackDirty && colour >= 0xFF000000u && blendKeepsColour(colour);
@@ -620,9 +644,9 @@ bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, dou
     // has it: row y takes the shape's columns over rows y - 2 .. y + 2, and two more each side.
     constexpr double reach = 2;
     const double topCentre = y0 + b, bottomCentre = y1 - b;
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+    return rowsHold(box.Top, box.Bottom, [&](int32_t y) {
         const double from = y - reach, to = y + reach;
-        if (to < y0 || from > y1) continue;
+        if (to < y0 || from > y1) return true;
         // How far in from its straight sides the shape reaches over these rows: nothing where they
         // meet the part between the corners, else as at the row of them nearest to it.
         double inset = 0;
@@ -633,10 +657,8 @@ bool TwinDib::roundFillChangesNothingWithin(const TcoRect& world, double rx, dou
         // A hair more, for the roundings of the above.
         const int32_t left = std::max(box.Left, int32_t(std::floor(x0 + inset - reach - 1e-6)));
         const int32_t right = std::min(box.Right, int32_t(std::ceil(x1 - inset + reach + 1e-6)));
-        if (left <= right && !TpixelStamps::allOfColour(pixelAddr(left, y), uint32_t(right - left + 1), colour))
-            return false;
-    }
-    return true;
+        return left > right || TpixelStamps::allOfColour(pixelAddr(left, y), uint32_t(right - left + 1), colour);
+    });
 }
 
 void TwinDib::fillOutline(TmadeOutline& outline) {

@@ -14,6 +14,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/foundation/vxTypes.h"
 #include "trevix/geometry/vx2AT.h"
 
 namespace trevix {
@@ -432,16 +433,19 @@ TEST(PixelStamps, TheFirstPaintAtANewZoomTakesNoStamps) {
 // An opaque face over its own colour is left as it is; one pixel of another colour under it
 // makes it fill, with or without stamps.
 TEST(PixelStamps, AFaceOverItsOwnColourFillsWhereAnyPixelDiffers) {
-    for (const bool withStamps : {false, true}) {
-        TdibCanvas c(100, 80);
-        if (withStamps) c.dib.keepRepaintStamps();
-        *c.dib.pixelAddr(40, 40) = 0xFFFF0000;
-        c.dib.setFillColor(0xFFFFFFFF);
-        c.dib.setPenColorWidth(0xFF2040C0, 1.3);
-        c.dib.drawRoundRectXY({20.3, 60.7, 70.1, 20.2, true}, 4, 3);
-        EXPECT_EQ(c.at(40, 40), 0xFFFFFFFFu) << (withStamps ? "with stamps" : "without");
-        EXPECT_EQ(c.at(5, 5), 0xFFFFFFFFu);
-    }
+    // In the upper rows and in the lower ones, which a second thread may look at.
+    for (const TPoint at : {TPoint{40, 40}, TPoint{40, 57}, TPoint{66, 23}})
+        for (const bool withStamps : {false, true}) {
+            TdibCanvas c(100, 80);
+            if (withStamps) c.dib.keepRepaintStamps();
+            *c.dib.pixelAddr(at.X, at.Y) = 0xFFFF0000;
+            c.dib.setFillColor(0xFFFFFFFF);
+            c.dib.setPenColorWidth(0xFF2040C0, 1.3);
+            c.dib.drawRoundRectXY({20.3, 60.7, 70.1, 20.2, true}, 4, 3);
+            EXPECT_EQ(c.at(at.X, at.Y), 0xFFFFFFFFu)
+                << (withStamps ? "with stamps" : "without") << ", pixel " << at.X << ", " << at.Y;
+            EXPECT_EQ(c.at(5, 5), 0xFFFFFFFFu);
+        }
 }
 
 // A rounded face over its own colour is told by its shape to change nothing: wherever a pixel of
