@@ -2136,7 +2136,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
             strokeInBands(pts, closed, bands);
         else if (strokeBands == 0 && segments >= fewestBeside && splitsIntoBands(outlined, stamps != nullptr) &&
                  besideThreadFree())
-            strokeBeside(pts, closed);
+            strokeSegments(pts, recs, closed, nullptr, besideSplitRow(pts));
         else
             strokeSegments(pts, recs, closed, nullptr);
     }
@@ -2263,6 +2263,24 @@ int32_t TdibLines::bandsOf(size_t segments, bool outlined, bool stamped) const {
     return std::clamp(std::min({usableProcessors(), most, int32_t(segments / (fewest / 2)), rows / 64}), 1, most);
 }
 
+// A copy for a band needs none of the claim buffers: a stroke drawn in bands claims nothing.
+template <class Copy>
+void TdibLines::withoutClaimBuffers(const Copy& copy) {
+    std::vector<uint32_t> marks;
+    std::vector<Tclaim> cells;
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+    try {
+        copy();
+    } catch (...) {
+        std::swap(marks, tileMarks_);
+        std::swap(cells, claimCells_);
+        throw;
+    }
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+}
+
 void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t bands) {
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
@@ -2298,23 +2316,12 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
         while (next < bands && done * bands >= total * next) firstRow[size_t(next++)] = clip.Top + y + 1;
     }
 
-    // The bands beside this one draw with copies of this rasteriser, which need none of the claim
-    // buffers (the stroke claims nothing).
-    std::vector<uint32_t> marks;
-    std::vector<Tclaim> cells;
-    std::swap(marks, tileMarks_);
-    std::swap(cells, claimCells_);
+    // The bands beside this one draw with copies of this rasteriser.
     std::vector<TdibLines> others;
     others.reserve(size_t(bands) - 1);
-    try {
+    withoutClaimBuffers([&] {
         for (int32_t b = 1; b < bands; ++b) others.push_back(*this);
-    } catch (...) {
-        std::swap(marks, tileMarks_);
-        std::swap(cells, claimCells_);
-        throw;
-    }
-    std::swap(marks, tileMarks_);
-    std::swap(cells, claimCells_);
+    });
     std::vector<TscannedBox> dirty(size_t(bands), TscannedBox(true, nullptr));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
     std::vector<unsigned> raised(size_t(bands), 0);
@@ -2365,7 +2372,7 @@ thread_local std::optional<TdibLines> besideLines;
 
 }  // namespace
 
-void TdibLines::strokeBeside(const TcoPointArray& pts, bool closed) {
+int32_t TdibLines::besideSplitRow(const TcoPointArray& pts) const {
     const TRect& clip = strokeClip_;
     const double reach = bandReach();
     // The rows the polyline may paint, split where both threads take about as long.
@@ -2376,31 +2383,24 @@ void TdibLines::strokeBeside(const TcoPointArray& pts, bool closed) {
     }
     lo = std::max(lo - reach, double(clip.Top));
     hi = std::min(hi + reach, double(clip.Bottom));
-    const bool split = hi - lo + 1 >= 2 * fewestRowsBeside;
-    strokeSegments(pts, {}, closed, nullptr, split ? int32_t(std::floor(lo + (hi - lo) * upperShare)) + 1 : INT32_MIN);
+    if (!(hi - lo + 1 >= 2 * fewestRowsBeside)) return INT32_MIN;
+    return int32_t(std::floor(lo + (hi - lo) * upperShare)) + 1;
 }
 
 void TdibLines::rasterBeside(const TcoPointArray& pts, bool closed, const Tsegment* prepared, const uint8_t* drawn,
                              int32_t split) {
     const TRect clip = strokeClip_;
     const double reach = bandReach();
-    // The copy takes none of the claim buffers (the stroke claims nothing) and keeps its own
-    // buffers of runs and columns.
-    std::vector<uint32_t> marks;
-    std::vector<Tclaim> cells;
+    // The copy keeps its own buffers of runs and columns from one polyline to the next.
     std::vector<Tcolumn> columns, otherColumns;
     std::vector<TknownRun> runs, otherRuns;
     if (besideLines) {
         std::swap(otherColumns, besideLines->columns_);
         std::swap(otherRuns, besideLines->knownRuns_);
     }
-    std::swap(marks, tileMarks_);
-    std::swap(cells, claimCells_);
     std::swap(columns, columns_);
     std::swap(runs, knownRuns_);
-    besideLines.emplace(*this);  // copies no element: nothing to throw
-    std::swap(marks, tileMarks_);
-    std::swap(cells, claimCells_);
+    withoutClaimBuffers([&] { besideLines.emplace(*this); });  // copies no element: nothing to throw
     std::swap(columns, columns_);
     std::swap(runs, knownRuns_);
     TdibLines& lower = *besideLines;

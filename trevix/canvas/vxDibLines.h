@@ -317,11 +317,14 @@ private:
     int32_t bandsOf(size_t segments, bool outlined, bool stamped) const;
     // The polyline in bands of rows, drawn side by side.
     void strokeInBands(const TcoPointArray& points, bool closed, int32_t bands);
-    // A polyline of a few segments that may be split: its lower rows drawn by the second thread
-    // (runBeside) while this one draws the upper ones.
+    // A polyline of a dozen segments or more that may be split has its rows from this one down
+    // drawn by the second thread (runBeside) while this one draws the upper ones; INT32_MIN for
+    // one of too few rows.
     static constexpr size_t fewestBeside = 12;
     static constexpr int32_t fewestRowsBeside = 12;
-    void strokeBeside(const TcoPointArray& points, bool closed);
+    int32_t besideSplitRow(const TcoPointArray& points) const;
+    template <class Copy>
+    void withoutClaimBuffers(const Copy& copy);
     // Where a band of a split stroke gathers its dirty box (null: the host takes each box).
     TscannedBox* dirtySink_ = nullptr;
     // The segment being set up or drawn: prepareSegment sets each of its fields.

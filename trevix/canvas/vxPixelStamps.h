@@ -123,9 +123,9 @@ public:
     static constexpr size_t mappingsAside = 2;
     // A whole paint begins (the bitmap is cleared for it). The first paint under a mapping new to
     // the stamps (a zoom to a scale not shown lately: nothing painted, seen or stamped under it)
-    // takes none: no call of it is stamped, and
-    // noting each call as seen would only slow down a picture that may never come again. The
-    // next paint there notes the calls it makes, the one after stamps them.
+    // takes none: no call of it is stamped, and noting each call as seen would only slow down a
+    // picture that may never come again. The next paint there notes the calls it makes, the one
+    // after stamps them.
     void paintBegins() {
         resting_ = !painted_ && stampCount_ == 0 && spans_.empty() && seen_.empty();
         painted_ = true;

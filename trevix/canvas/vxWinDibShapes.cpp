@@ -571,7 +571,7 @@ namespace {
 
 // Whether holds(y) for every row from top to bottom. A face of many rows is looked at by two
 // threads: the lower rows, which the lower rows of the face's frame are then drawn on, by the
-// second one (see TdibLines::strokeBeside).
+// second one (see TdibLines::besideSplitRow).
 template <class Holds>
 bool rowsHold(int32_t top, int32_t bottom, const Holds& holds) {
     auto all = [&](int32_t from, int32_t to) {
@@ -607,8 +607,6 @@ bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) co
         return TpixelStamps::allOfColour(pixelAddr(box.Left, y), uint32_t(box.Right - box.Left + 1), colour);
     });
 }
-
-
 
 bool TwinDib::fillMayLeaveOwnColour(Tcolor32 colour) const {
     return pixels && !trackDirty && colour >= 0xFF000000u && blendKeepsColour(colour);

@@ -43,7 +43,7 @@ TEST(BesideThread, EachPieceRunsOnceWhoeverRunsIt) {
             [&] {
                 ++hereRuns[i];
                 if (i % 2)
-                    for (int spin = 0; spin < 20000 && !ran; ++spin) std::this_thread::yield();
+                    for (int spin = 0; spin < 2000 && !ran; ++spin) std::this_thread::yield();
             });
         ASSERT_EQ(besideRuns[i], 1u) << "piece " << i;
         ASSERT_EQ(hereRuns[i], 1u) << "piece " << i;
